@@ -1,0 +1,58 @@
+#include "conversion/BinaryFileWriter.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <optional>
+
+#include "conversion/OutputFile.h"
+
+namespace hexquill {
+namespace {
+
+// A to F count from 10 and any other character as its code minus '0': the
+// caller guarantees digits, and this keeps the result defined regardless.
+constexpr std::array<std::uint8_t, 256> kNibbleOf = [] {
+    std::array<std::uint8_t, 256> table{};
+    for (int c = 0; c < 256; ++c) {
+        const bool letter = c >= 'A' && c <= 'F';
+        table[c] = static_cast<std::uint8_t>(letter ? c - 'A' + 10 : c - '0');
+    }
+    return table;
+}();
+
+// Large enough that system calls cost nothing next to the decoding, small
+// enough to sit on the stack and stay in cache.
+constexpr std::size_t kChunkBytes = 64 * 1024;
+
+std::uint8_t DecodePair(char high, char low) {
+    return static_cast<std::uint8_t>(kNibbleOf[static_cast<std::uint8_t>(high)] * 16 +
+                                     kNibbleOf[static_cast<std::uint8_t>(low)]);
+}
+
+bool WriteDecoded(OutputFile& file, std::string_view digits) {
+    std::array<std::uint8_t, kChunkBytes> chunk;
+    const std::size_t byteCount = digits.size() / 2;
+    for (std::size_t first = 0; first < byteCount; first += chunk.size()) {
+        const std::size_t length = std::min(chunk.size(), byteCount - first);
+        const char* pair = digits.data() + 2 * first;
+        for (std::size_t i = 0; i < length; ++i, pair += 2) chunk[i] = DecodePair(pair[0], pair[1]);
+        if (!file.Write(std::span(chunk.data(), length))) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::int32_t WriteBinaryFile(const std::string& fileName, std::string_view digits) {
+    const bool exists = OutputFile::IsExistingFile(fileName);
+    std::optional<OutputFile> file = exists ? OutputFile::OpenExisting(fileName) : OutputFile::Create(fileName);
+    if (!file) return exists ? kOpenExistingFailed : kCreateFailed;
+
+    const bool written = WriteDecoded(*file, digits);
+    // A close that reports lost data is a failed write too, not a success.
+    const bool closed = file->Close();
+    return written && closed ? kWriteSucceeded : kWriteFailed;
+}
+
+}  // namespace hexquill

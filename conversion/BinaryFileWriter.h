@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace hexquill {
+
+// Results of WriteBinaryFile.
+inline constexpr std::int32_t kWriteSucceeded = 0;
+inline constexpr std::int32_t kCreateFailed = -1;
+inline constexpr std::int32_t kOpenExistingFailed = -2;
+inline constexpr std::int32_t kWriteFailed = -4;
+
+// Writes one byte per pair of `digits` (0-9, A-F; the first of a pair is the
+// high half) into the file named by the UTF-8 path `fileName`. An existing
+// file is written over in place from its first byte and never shortened; a
+// missing one is created. A trailing unpaired digit is ignored. On a failed
+// write the bytes before it stay in the file.
+std::int32_t WriteBinaryFile(const std::string& fileName, std::string_view digits);
+
+}  // namespace hexquill

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <utility>
+
+namespace hexquill {
+
+// The operating system's side of writing the output file. Paths are UTF-8.
+// The file is held exclusively against other writers while it is open and
+// closed when the object goes, so every way out of a caller releases it.
+class OutputFile {
+public:
+#ifdef _WIN32
+    using NativeHandle = void*;
+#else
+    using NativeHandle = int;
+#endif
+
+    // True only for an existing path that is not a directory.
+    static bool IsExistingFile(const std::string& path);
+
+    // Opens an existing file for writing in place: its content and length
+    // are kept and writing starts at its first byte. Others may read it.
+    static std::optional<OutputFile> OpenExisting(const std::string& path);
+
+    // Creates the file empty, replacing one that appeared meanwhile.
+    // Nobody else may read or write it while it is open.
+    static std::optional<OutputFile> Create(const std::string& path);
+
+    OutputFile(OutputFile&& other) noexcept : handle_(std::exchange(other.handle_, std::nullopt)) {}
+    OutputFile& operator=(OutputFile&&) = delete;
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+    ~OutputFile() { Close(); }
+
+    // Writes all of `bytes` at the current position. On failure the bytes
+    // before the first one that could not be written stay in the file.
+    bool Write(std::span<const std::uint8_t> bytes);
+
+    // False when the system reports that earlier writes did not reach the file.
+    bool Close();
+
+private:
+    explicit OutputFile(NativeHandle handle) : handle_(handle) {}
+
+    std::optional<NativeHandle> handle_;
+};
+
+}  // namespace hexquill

@@ -1,0 +1,74 @@
+#include "conversion/OutputFile.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace hexquill {
+namespace {
+
+// Linux has no share modes, so writers agree through an advisory lock;
+// a lock held by another process means the file is not ours to write now.
+bool LockExclusively(int fd) {
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    return ::fcntl(fd, F_SETLK, &lock) == 0;
+}
+
+std::optional<OutputFile::NativeHandle> OpenLocked(const std::string& path, int flags) {
+    const int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+    if (fd < 0) return std::nullopt;
+    if (!LockExclusively(fd)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    return fd;
+}
+
+}  // namespace
+
+bool OutputFile::IsExistingFile(const std::string& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
+}
+
+std::optional<OutputFile> OutputFile::OpenExisting(const std::string& path) {
+    const auto fd = OpenLocked(path, O_WRONLY);
+    if (!fd) return std::nullopt;
+    return OutputFile(*fd);
+}
+
+std::optional<OutputFile> OutputFile::Create(const std::string& path) {
+    // Truncate only once the lock is ours, so a file that appeared since the
+    // existence test and is being written by someone else is left alone.
+    const auto fd = OpenLocked(path, O_RDWR | O_CREAT);
+    if (!fd) return std::nullopt;
+    if (::ftruncate(*fd, 0) != 0) {
+        ::close(*fd);
+        return std::nullopt;
+    }
+    return OutputFile(*fd);
+}
+
+bool OutputFile::Write(std::span<const std::uint8_t> bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(*handle_, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        bytes = bytes.subspan(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+bool OutputFile::Close() {
+    if (!handle_) return true;
+    const int fd = *handle_;
+    handle_.reset();
+    // After close() the descriptor is gone even when it reports EINTR;
+    // closing it again could close someone else's.
+    return ::close(fd) == 0 || errno == EINTR;
+}
+
+}  // namespace hexquill

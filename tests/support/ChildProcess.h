@@ -1,0 +1,35 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace hexquill::test {
+
+// Runs `body` in a forked child and returns its result (0 to 255), or -1
+// when the child did not exit normally. Failures that only another process
+// can cause (locks, limits, lost rights) are made there.
+int RunInChildProcess(const std::function<int()>& body);
+
+// In a child process: gives up root, so that file permissions apply.
+// Returns false when that fails.
+bool DropRootPrivileges();
+
+// Number of file descriptors this process has open.
+int OpenDescriptorCount();
+
+// Another process holding an exclusive lock on a file while the object lives.
+class ForeignLock {
+public:
+    explicit ForeignLock(const std::string& path);
+    ForeignLock(const ForeignLock&) = delete;
+    ForeignLock& operator=(const ForeignLock&) = delete;
+    ~ForeignLock();
+
+    bool Held() const { return held_; }
+
+private:
+    int pid_ = -1;
+    bool held_ = false;
+};
+
+}  // namespace hexquill::test
