@@ -9,6 +9,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n qt6-gtk-platformtheme
     fonts-ipafont-gothic fonts-noto-cjk
     libgtest-dev libgmock-dev libbenchmark-dev xxd
+    desktop-file-utils appstream binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
 )
 
 install_missing() {
@@ -33,7 +34,7 @@ build() {
 case "${1:-}" in
     run)
         build
-        echo "built: the window comes with the application shell"
+        exec build/app/hexquill
         ;;
     test)
         build

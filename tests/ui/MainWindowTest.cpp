@@ -1,0 +1,162 @@
+#include "ui/Main/Main.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QToolButton>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+#include "tests/support/TempDir.h"
+#include "tests/ui/ModalDriver.h"
+#include "ui/Version/Version.h"
+
+namespace hexquill {
+namespace {
+
+using test::Bytes;
+using test::ReadBytes;
+using test::RunWithModals;
+
+// Types `name` into the save dialog's file name box and presses Enter, as
+// a person would.
+test::ModalAction SaveAs(const QString& name) {
+    return [name](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        auto* nameEdit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(nameEdit, nullptr);
+        nameEdit->setText(name);
+        QTest::keyClick(nameEdit, Qt::Key_Return);
+    };
+}
+
+test::ModalAction Cancel() {
+    return [](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); };
+}
+
+test::ModalAction ExpectMessage(const QString& text) {
+    return [text](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->text(), text);
+        EXPECT_EQ(box->windowTitle(), QStringLiteral("Hexquill"));
+        EXPECT_EQ(box->icon(), QMessageBox::NoIcon);
+        EXPECT_EQ(box->buttons().size(), 1);
+        box->button(QMessageBox::Ok)->click();
+    };
+}
+
+class MainWindowTest : public testing::Test {
+protected:
+    MainWindowTest() : frmVersion_(&frmMain_) {
+        frmMain_.setVersionDialog(frmVersion_);
+        frmMain_.show();
+    }
+
+    template <typename T>
+    T* Find(const char* name) {
+        return frmMain_.findChild<T*>(QString::fromLatin1(name));
+    }
+    void Type(const QString& text) { Find<QPlainTextEdit>("Memo1")->setPlainText(text); }
+    std::vector<QString> ClickOutput(std::vector<test::ModalAction> actions) {
+        return RunWithModals([this] { Find<QToolButton>("ToolButton1")->click(); }, std::move(actions));
+    }
+    QString PathOf(const char* name) const { return QString::fromStdString(dir_.File(name)); }
+
+    test::TempDir dir_;
+    TfrmMain frmMain_;
+    TfrmVersion frmVersion_;
+};
+
+TEST_F(MainWindowTest, WritesTheBytesOfTheEditorsDigitsToTheChosenFile) {
+    Type(QStringLiteral("48 65 6c\n6C 6F\n"));
+    const auto seen = ClickOutput({SaveAs(PathOf("hello.dat"))});
+    EXPECT_EQ(seen, std::vector<QString>{QStringLiteral("QFileDialog")});
+    EXPECT_EQ(ReadBytes(dir_.File("hello.dat")), Bytes("Hello"));
+    EXPECT_EQ(Find<QPlainTextEdit>("Memo1")->toPlainText(), QStringLiteral("48 65 6c\n6C 6F\n"));
+}
+
+TEST_F(MainWindowTest, JapaneseTextBesideDigitsAddsNoDigit) {
+    Type(QStringLiteral("41 ア 42 ｱ Ａ"));
+    ClickOutput({SaveAs(PathOf("kana.dat"))});
+    EXPECT_EQ(ReadBytes(dir_.File("kana.dat")), Bytes("AB"));
+}
+
+TEST_F(MainWindowTest, OddDigitCountShowsSizeMessageAndNoDialog) {
+    Type(QStringLiteral("G1"));
+    const auto seen = ClickOutput({ExpectMessage(QStringLiteral("サイズが異常です"))});
+    EXPECT_EQ(seen, std::vector<QString>{QStringLiteral("QMessageBox")});
+    EXPECT_TRUE(std::filesystem::is_empty(dir_.Path()));
+}
+
+TEST_F(MainWindowTest, CancellingTheDialogWritesNothing) {
+    Type(QStringLiteral("41"));
+    const auto seen = ClickOutput({Cancel()});
+    EXPECT_EQ(seen, std::vector<QString>{QStringLiteral("QFileDialog")});
+    EXPECT_TRUE(std::filesystem::is_empty(dir_.Path()));
+}
+
+TEST_F(MainWindowTest, MissingFolderShowsCreateError) {
+    Type(QStringLiteral("41"));
+    const auto seen = ClickOutput({SaveAs(PathOf("missing/out.dat")), ExpectMessage(QStringLiteral("Error! (-1)"))});
+    EXPECT_EQ(seen, (std::vector<QString>{QStringLiteral("QFileDialog"), QStringLiteral("QMessageBox")}));
+}
+
+TEST_F(MainWindowTest, EmptyEditorOpensNothing) {
+    EXPECT_TRUE(ClickOutput({}).empty());
+}
+
+TEST_F(MainWindowTest, DialogAddsDatAndOffersTheLastNameAgain) {
+    Type(QStringLiteral("41"));
+    ClickOutput({SaveAs(PathOf("first"))});
+    EXPECT_EQ(ReadBytes(dir_.File("first.dat")), Bytes("A"));
+
+    ClickOutput({[this](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->selectedFiles(), QStringList{PathOf("first.dat")});
+        EXPECT_EQ(dialog->selectedNameFilter(), QStringLiteral("データファイル(*.dat)"));
+        dialog->reject();
+    }});
+}
+
+TEST_F(MainWindowTest, AllFilesFilterListsNamesWithoutADot) {
+    test::WriteBytes(dir_.Path() / "no-dot", Bytes("x"));
+    Type(QStringLiteral("41"));
+    ClickOutput({[this](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        const QStringList filters = dialog->nameFilters();
+        ASSERT_EQ(filters.size(), 3);
+        dialog->setDirectory(QString::fromStdString(dir_.Path().string()));
+        dialog->selectNameFilter(filters[2]);
+        auto* view = dialog->findChild<QAbstractItemView*>(QStringLiteral("listView"));
+        ASSERT_NE(view, nullptr);
+        QTest::qWait(200);  // the directory is read in the background
+        const QModelIndex root = view->rootIndex();
+        bool listed = false;
+        for (int row = 0; row < view->model()->rowCount(root); ++row) {
+            listed |= view->model()->index(row, 0, root).data().toString() == QStringLiteral("no-dot");
+        }
+        EXPECT_TRUE(listed);
+        dialog->reject();
+    }});
+}
+
+TEST_F(MainWindowTest, ExitButtonClosesTheWindowWithoutAQuestion) {
+    Type(QStringLiteral("unsaved text"));
+    const auto seen = RunWithModals([this] { Find<QToolButton>("ToolButton5")->click(); }, {});
+    EXPECT_TRUE(seen.empty());
+    EXPECT_FALSE(frmMain_.isVisible());
+    EXPECT_TRUE(QApplication::quitOnLastWindowClosed());
+    // The quit that ends the program would also end the next test's loops.
+    QCoreApplication::removePostedEvents(qApp, QEvent::Quit);
+}
+
+}  // namespace
+}  // namespace hexquill

@@ -1,0 +1,57 @@
+#include "ui/Version/Version.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include "tests/ui/ModalDriver.h"
+#include "ui/Main/Main.h"
+
+namespace hexquill {
+namespace {
+
+using test::RunWithModals;
+
+class VersionDialogTest : public testing::Test {
+protected:
+    VersionDialogTest() : frmVersion_(&frmMain_) {
+        frmMain_.setVersionDialog(frmVersion_);
+        frmMain_.show();
+    }
+    std::vector<QString> ClickVersion(test::ModalAction action) {
+        return RunWithModals([this] { frmMain_.findChild<QToolButton*>(QStringLiteral("ToolButton3"))->click(); },
+                             {std::move(action)});
+    }
+
+    TfrmMain frmMain_;
+    TfrmVersion frmVersion_;
+};
+
+TEST_F(VersionDialogTest, OpensModallyTwiceAndClosesOnEscAndButton) {
+    const auto first = ClickVersion([this](QWidget* modal) {
+        EXPECT_EQ(modal, &frmVersion_);
+        EXPECT_TRUE(modal->isModal());
+        EXPECT_EQ(modal->size(), QSize(289, 136));
+        EXPECT_EQ(modal->windowTitle(), QStringLiteral("バージョン情報"));
+        QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    EXPECT_EQ(first, std::vector<QString>{QStringLiteral("TfrmVersion")});
+    EXPECT_FALSE(frmVersion_.isVisible());
+
+    const auto second = ClickVersion([this](QWidget* modal) {
+        EXPECT_EQ(modal, &frmVersion_);
+        frmVersion_.findChild<QPushButton*>(QStringLiteral("Button1"))->click();
+    });
+    EXPECT_EQ(second, std::vector<QString>{QStringLiteral("TfrmVersion")});
+    EXPECT_FALSE(frmVersion_.isVisible());
+}
+
+TEST_F(VersionDialogTest, ShowsTheProjectsVersionNumber) {
+    EXPECT_EQ(frmVersion_.findChild<QLabel*>(QStringLiteral("Label4"))->text(),
+              QStringLiteral(HEXQUILL_VERSION));
+}
+
+}  // namespace
+}  // namespace hexquill

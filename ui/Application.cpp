@@ -1,0 +1,40 @@
+#include "ui/Application.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QIcon>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+// Resources in a static library are registered by hand; the macro must
+// stand outside any namespace.
+static void RegisterResources() {
+    Q_INIT_RESOURCE(hexquill);
+}
+
+namespace hexquill {
+
+void PrepareApplication(QApplication& application) {
+    RegisterResources();
+    QApplication::setApplicationName(QStringLiteral("Hexquill"));
+    QApplication::setApplicationVersion(QStringLiteral(HEXQUILL_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral("org.hexquill.Hexquill"));
+    QIcon icon;
+    for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
+        icon.addFile(QStringLiteral(":/icons/hexquill-%1.png").arg(size), QSize(size, size));
+    }
+    QApplication::setWindowIcon(icon);
+
+    // Japanese proportional gothic faces, so captions never fall back to a
+    // face without Japanese glyphs.
+    QFont::insertSubstitutions(QStringLiteral("ＭＳ Ｐゴシック"),
+                               {QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP")});
+
+    auto* translator = new QTranslator(&application);
+    if (translator->load(QLocale(QLocale::Japanese), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QApplication::installTranslator(translator);
+    }
+}
+
+}  // namespace hexquill

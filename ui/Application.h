@@ -1,0 +1,12 @@
+#pragma once
+
+class QApplication;
+
+namespace hexquill {
+
+// Gives the application its title, icon and version, makes the forms' font
+// available where the system lacks it, and puts Qt's own dialog texts into
+// Japanese to match the rest of the interface.
+void PrepareApplication(QApplication& application);
+
+}  // namespace hexquill
