@@ -53,5 +53,22 @@ TEST_F(VersionDialogTest, ShowsTheProjectsVersionNumber) {
               QStringLiteral(HEXQUILL_VERSION));
 }
 
+// Whatever face stands in for the form's font, every label shows its whole
+// text inside the group box without running into another.
+TEST_F(VersionDialogTest, LabelsShowTheirWholeTextWithoutOverlapping) {
+    frmVersion_.show();
+    const QWidget* group = frmVersion_.findChild<QWidget*>(QStringLiteral("GroupBox1"));
+    std::vector<const QLabel*> labels;
+    for (const char* name : {"Label1", "Label2", "Label3", "Label4"}) {
+        const auto* label = frmVersion_.findChild<QLabel*>(QString::fromLatin1(name));
+        ASSERT_NE(label, nullptr);
+        EXPECT_GE(label->width(), label->sizeHint().width()) << name;
+        EXPECT_TRUE(group->rect().contains(label->geometry())) << name;
+        for (const QLabel* other : labels) EXPECT_FALSE(label->geometry().intersects(other->geometry())) << name;
+        labels.push_back(label);
+    }
+    frmVersion_.hide();
+}
+
 }  // namespace
 }  // namespace hexquill

@@ -1,6 +1,7 @@
 #include "ui/Main/Main.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QScreen>
 
@@ -18,6 +19,8 @@ const QStringList kSaveFilters = {
     QStringLiteral("バイナリファイル(*.bin) (*.bin)"),
     QStringLiteral("すべてのファイル(*.*) (*)"),
 };
+
+constexpr int kMessageBoxMinimumWidth = 200;
 
 }  // namespace
 
@@ -54,6 +57,10 @@ void TfrmMain::ShowMessage(const std::string& text) {
                     QMessageBox::Ok);
     box.setObjectName(QStringLiteral("MessageBox"));
     box.setWindowModality(Qt::ApplicationModal);
+    // Wide enough for the caption: a box as narrow as a short message cuts it.
+    if (auto* layout = qobject_cast<QGridLayout*>(box.layout())) {
+        layout->addItem(new QSpacerItem(kMessageBoxMinimumWidth, 0), layout->rowCount(), 0, 1, layout->columnCount());
+    }
     // Centred on the screen rather than on the window.
     box.adjustSize();
     box.move(screen()->geometry().center() - box.rect().center());
