@@ -1,19 +1,6 @@
-#include "ui/Main/Main.h"
+#include "tests/ui/MainWindowFixture.h"
 
-#include <QAbstractItemView>
-#include <QApplication>
-#include <QFileDialog>
-#include <QLineEdit>
-#include <QMessageBox>
-#include <QPlainTextEdit>
-#include <QTest>
-#include <QToolButton>
 #include <filesystem>
-#include <gtest/gtest.h>
-
-#include "tests/support/TempDir.h"
-#include "tests/ui/ModalDriver.h"
-#include "ui/Version/Version.h"
 
 namespace hexquill {
 namespace {
@@ -21,57 +8,6 @@ namespace {
 using test::Bytes;
 using test::ReadBytes;
 using test::RunWithModals;
-
-// Types `name` into the save dialog's file name box and presses Enter, as
-// a person would.
-test::ModalAction SaveAs(const QString& name) {
-    return [name](QWidget* modal) {
-        auto* dialog = qobject_cast<QFileDialog*>(modal);
-        ASSERT_NE(dialog, nullptr);
-        auto* nameEdit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        ASSERT_NE(nameEdit, nullptr);
-        nameEdit->setText(name);
-        QTest::keyClick(nameEdit, Qt::Key_Return);
-    };
-}
-
-test::ModalAction Cancel() {
-    return [](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); };
-}
-
-test::ModalAction ExpectMessage(const QString& text) {
-    return [text](QWidget* modal) {
-        auto* box = qobject_cast<QMessageBox*>(modal);
-        ASSERT_NE(box, nullptr);
-        EXPECT_EQ(box->text(), text);
-        EXPECT_EQ(box->windowTitle(), QStringLiteral("Hexquill"));
-        EXPECT_EQ(box->icon(), QMessageBox::NoIcon);
-        EXPECT_EQ(box->buttons().size(), 1);
-        box->button(QMessageBox::Ok)->click();
-    };
-}
-
-class MainWindowTest : public testing::Test {
-protected:
-    MainWindowTest() : frmVersion_(&frmMain_) {
-        frmMain_.setVersionDialog(frmVersion_);
-        frmMain_.show();
-    }
-
-    template <typename T>
-    T* Find(const char* name) {
-        return frmMain_.findChild<T*>(QString::fromLatin1(name));
-    }
-    void Type(const QString& text) { Find<QPlainTextEdit>("Memo1")->setPlainText(text); }
-    std::vector<QString> ClickOutput(std::vector<test::ModalAction> actions) {
-        return RunWithModals([this] { Find<QToolButton>("ToolButton1")->click(); }, std::move(actions));
-    }
-    QString PathOf(const char* name) const { return QString::fromStdString(dir_.File(name)); }
-
-    test::TempDir dir_;
-    TfrmMain frmMain_;
-    TfrmVersion frmVersion_;
-};
 
 TEST_F(MainWindowTest, WritesTheBytesOfTheEditorsDigitsToTheChosenFile) {
     Type(QStringLiteral("48 65 6c\n6C 6F\n"));
@@ -146,6 +82,21 @@ TEST_F(MainWindowTest, AllFilesFilterListsNamesWithoutADot) {
         EXPECT_TRUE(listed);
         dialog->reject();
     }});
+}
+
+// Screen readers and automation find the commands and the editor by name.
+TEST_F(MainWindowTest, CommandsAndEditorHaveAccessibleNames) {
+    const std::vector<std::pair<const char*, QString>> expected = {
+        {"ToolButton1", QStringLiteral("Bin出力")},
+        {"ToolButton3", QStringLiteral("バージョン")},
+        {"ToolButton5", QStringLiteral("終了")},
+        {"Memo1", QStringLiteral("入力")},
+    };
+    for (const auto& [name, accessibleName] : expected) {
+        const auto* widget = Find<QWidget>(name);
+        ASSERT_NE(widget, nullptr) << name;
+        EXPECT_EQ(widget->accessibleName(), accessibleName) << name;
+    }
 }
 
 TEST_F(MainWindowTest, ExitButtonClosesTheWindowWithoutAQuestion) {

@@ -1,0 +1,96 @@
+#include <filesystem>
+#include <memory>
+
+#include "tests/ui/MainWindowFixture.h"
+
+namespace hexquill {
+namespace {
+
+using test::Bytes;
+using test::ReadBytes;
+
+// Text a paste can carry that is no valid text: NUL characters and lone
+// UTF-16 surrogates. Neither is a digit, and neither stops the ones after it.
+TEST_F(MainWindowTest, NulCharactersAndLoneSurrogatesAreSkipped) {
+    QString text = QStringLiteral("4");
+    text += QChar(u'\0');
+    text += QStringLiteral("1 ");
+    text += QChar(0xD800);
+    text += QStringLiteral("4");
+    text += QChar(0xDC00);
+    text += QStringLiteral("2");
+    Type(text);
+    ClickOutput({SaveAs(PathOf("odd-text.dat"))});
+    EXPECT_EQ(ReadBytes(dir_.File("odd-text.dat")), Bytes("AB"));
+}
+
+struct BadPathCase {
+    const char* name;
+    std::function<std::string(const test::TempDir&)> makePath;
+};
+
+void PrintTo(const BadPathCase& c, std::ostream* os) { *os << c.name; }
+
+class UnwritablePath : public MainWindowTest, public testing::WithParamInterface<BadPathCase> {};
+
+TEST_P(UnwritablePath, ShowsCreateError) {
+    Type(QStringLiteral("41"));
+    const QString path = QString::fromStdString(GetParam().makePath(dir_));
+    const auto seen = ClickOutput({SaveAs(path), ExpectMessage(QStringLiteral("Error! (-1)"))});
+    EXPECT_EQ(seen, (std::vector<QString>{QStringLiteral("QFileDialog"), QStringLiteral("QMessageBox")}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnwritablePath,
+    testing::Values(BadPathCase{"LongerThanTheSystemAllows",
+                                [](const test::TempDir& dir) {
+                                    std::string path = dir.File("");
+                                    while (path.size() < 5000) path += "folder/";
+                                    return path + "out.dat";
+                                }},
+                    BadPathCase{"FolderIsAFile",
+                                [](const test::TempDir& dir) {
+                                    test::WriteBytes(dir.Path() / "plain", Bytes("x"));
+                                    return dir.File("plain/out.dat");
+                                }}),
+    [](const testing::TestParamInfo<BadPathCase>& info) { return std::string(info.param.name); });
+
+// Saves as `name`, and changes the file system once the dialog has
+// accepted the name and before the file is written.
+test::ModalAction SaveAsThenMeanwhile(const QString& name, std::function<void()> change) {
+    return [name, change](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        const auto connection = std::make_shared<QMetaObject::Connection>();
+        *connection = QObject::connect(dialog, &QDialog::accepted, [change, connection] {
+            QObject::disconnect(*connection);
+            change();
+        });
+        SaveAs(name)(modal);
+    };
+}
+
+TEST_F(MainWindowTest, FileThatDisappearsAfterTheDialogIsCreatedAnew) {
+    const std::filesystem::path file = dir_.Path() / "gone.dat";
+    test::WriteBytes(file, Bytes("old content"));
+    Type(QStringLiteral("41 42"));
+    ClickOutput({SaveAsThenMeanwhile(PathOf("gone.dat"), [&] { std::filesystem::remove(file); })});
+    EXPECT_EQ(ReadBytes(file), Bytes("AB"));
+}
+
+TEST_F(MainWindowTest, FileThatTurnsIntoAFolderAfterTheDialogShowsCreateError) {
+    const std::filesystem::path file = dir_.Path() / "turned.dat";
+    test::WriteBytes(file, Bytes("old content"));
+    Type(QStringLiteral("41 42"));
+    const auto seen = ClickOutput({SaveAsThenMeanwhile(PathOf("turned.dat"),
+                                                       [&] {
+                                                           std::filesystem::remove(file);
+                                                           std::filesystem::create_directory(file);
+                                                       }),
+                                   ExpectMessage(QStringLiteral("Error! (-1)"))});
+    EXPECT_EQ(seen, (std::vector<QString>{QStringLiteral("QFileDialog"), QStringLiteral("QMessageBox")}));
+    EXPECT_TRUE(std::filesystem::is_directory(file));
+}
+
+}  // namespace
+}  // namespace hexquill

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include "tests/support/TempDir.h"
+#include "tests/ui/ModalDriver.h"
+#include "ui/Main/Main.h"
+#include "ui/Version/Version.h"
+
+namespace hexquill {
+
+// Types `name` into the save dialog's file name box and presses Enter, as
+// a person would.
+inline test::ModalAction SaveAs(const QString& name) {
+    return [name](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        auto* nameEdit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(nameEdit, nullptr);
+        nameEdit->setText(name);
+        QTest::keyClick(nameEdit, Qt::Key_Return);
+    };
+}
+
+inline test::ModalAction Cancel() {
+    return [](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); };
+}
+
+inline test::ModalAction ExpectMessage(const QString& text) {
+    return [text](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->text(), text);
+        EXPECT_EQ(box->windowTitle(), QStringLiteral("Hexquill"));
+        EXPECT_EQ(box->icon(), QMessageBox::NoIcon);
+        EXPECT_EQ(box->buttons().size(), 1);
+        box->button(QMessageBox::Ok)->click();
+    };
+}
+
+// The main window and its version dialog, shown, with a scratch folder.
+class MainWindowTest : public testing::Test {
+protected:
+    MainWindowTest() : frmVersion_(&frmMain_) {
+        frmMain_.setVersionDialog(frmVersion_);
+        frmMain_.show();
+    }
+
+    template <typename T>
+    T* Find(const char* name) {
+        return frmMain_.findChild<T*>(QString::fromLatin1(name));
+    }
+    void Type(const QString& text) { Find<QPlainTextEdit>("Memo1")->setPlainText(text); }
+    std::vector<QString> ClickOutput(std::vector<test::ModalAction> actions) {
+        return test::RunWithModals([this] { Find<QToolButton>("ToolButton1")->click(); }, std::move(actions));
+    }
+    QString PathOf(const char* name) const { return QString::fromStdString(dir_.File(name)); }
+
+    test::TempDir dir_;
+    TfrmMain frmMain_;
+    TfrmVersion frmVersion_;
+};
+
+}  // namespace hexquill
