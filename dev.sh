@@ -10,6 +10,7 @@ packages=(
     fonts-ipafont-gothic fonts-noto-cjk
     libgtest-dev libgmock-dev libbenchmark-dev xxd
     desktop-file-utils appstream binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
+    clang libclang-rt-14-dev
 )
 
 install_missing() {
@@ -31,6 +32,32 @@ build() {
     cmake --build build
 }
 
+# Every test again with AddressSanitizer (leaks included) and
+# UndefinedBehaviorSanitizer; any report fails the run.
+test_with_sanitizers() {
+    local flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+    cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags"
+    cmake --build build-sanitize
+    ASAN_OPTIONS=detect_leaks=1 \
+        LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan.supp" \
+        UBSAN_OPTIONS=print_stacktrace=1 \
+        ctest --test-dir build-sanitize --output-on-failure
+}
+
+# The collection and the writer under libFuzzer for a bounded time, from the
+# committed seeds; new inputs go to a scratch folder, not the seeds.
+fuzz() {
+    local flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all"
+    CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS="$flags"
+    cmake --build build-fuzz --target hexquill_fuzz
+    local scratch
+    scratch=$(mktemp -d)
+    build-fuzz/tests/fuzz/hexquill_fuzz -max_total_time=60 -print_final_stats=1 \
+        "$scratch" tests/fuzz/corpus
+    rm -rf "$scratch"
+}
+
 case "${1:-}" in
     run)
         build
@@ -39,6 +66,8 @@ case "${1:-}" in
     test)
         build
         ctest --test-dir build --output-on-failure
+        test_with_sanitizers
+        fuzz
         ;;
     *)
         echo "usage: $0 run|test" >&2
