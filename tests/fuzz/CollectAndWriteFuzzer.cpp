@@ -4,15 +4,15 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "conversion/BinaryFileWriter.h"
 #include "conversion/EditorLines.h"
 #include "conversion/HexDigits.h"
 #include "tests/support/ReferenceDigits.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -45,8 +45,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string even = digits.substr(0, digits.size() - digits.size() % 2);
     std::filesystem::remove(OutputFile());
     if (hexquill::WriteBinaryFile(OutputFile().string(), even) != hexquill::kWriteSucceeded) std::abort();
-    std::ifstream in(OutputFile(), std::ios::binary);
-    const std::string written{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (written != ReferenceBytes(even)) std::abort();
+    const std::string expected = ReferenceBytes(even);
+    if (hexquill::test::ReadBytes(OutputFile()) != std::vector<std::uint8_t>(expected.begin(), expected.end())) {
+        std::abort();
+    }
     return 0;
 }

@@ -1,32 +1,16 @@
-#include "ui/Version/Version.h"
-
 #include <QLabel>
 #include <QPushButton>
-#include <QTest>
-#include <QToolButton>
-#include <gtest/gtest.h>
 
-#include "tests/ui/ModalDriver.h"
-#include "ui/Main/Main.h"
+#include "tests/ui/MainWindowFixture.h"
 
 namespace hexquill {
 namespace {
 
-using test::RunWithModals;
-
-class VersionDialogTest : public testing::Test {
+class VersionDialogTest : public MainWindowTest {
 protected:
-    VersionDialogTest() : frmVersion_(&frmMain_) {
-        frmMain_.setVersionDialog(frmVersion_);
-        frmMain_.show();
-    }
     std::vector<QString> ClickVersion(test::ModalAction action) {
-        return RunWithModals([this] { frmMain_.findChild<QToolButton*>(QStringLiteral("ToolButton3"))->click(); },
-                             {std::move(action)});
+        return test::RunWithModals([this] { Find<QToolButton>("ToolButton3")->click(); }, {std::move(action)});
     }
-
-    TfrmMain frmMain_;
-    TfrmVersion frmVersion_;
 };
 
 TEST_F(VersionDialogTest, OpensModallyTwiceAndClosesOnEscAndButton) {
