@@ -5,7 +5,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPlainTextEdit>
+#include "ui/Editor/PlainTextEditor.h"
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -58,7 +58,7 @@ protected:
     T* Find(const char* name) {
         return frmMain_.findChild<T*>(QString::fromLatin1(name));
     }
-    void Type(const QString& text) { Find<QPlainTextEdit>("Memo1")->setPlainText(text); }
+    void Type(const QString& text) { Find<PlainTextEditor>("Memo1")->setPlainText(text); }
     std::vector<QString> ClickOutput(std::vector<test::ModalAction> actions) {
         return test::RunWithModals([this] { Find<QToolButton>("ToolButton1")->click(); }, std::move(actions));
     }

@@ -14,7 +14,7 @@ TEST_F(MainWindowTest, WritesTheBytesOfTheEditorsDigitsToTheChosenFile) {
     const auto seen = ClickOutput({SaveAs(PathOf("hello.dat"))});
     EXPECT_EQ(seen, std::vector<QString>{QStringLiteral("QFileDialog")});
     EXPECT_EQ(ReadBytes(dir_.File("hello.dat")), Bytes("Hello"));
-    EXPECT_EQ(Find<QPlainTextEdit>("Memo1")->toPlainText(), QStringLiteral("48 65 6c\n6C 6F\n"));
+    EXPECT_EQ(Find<PlainTextEditor>("Memo1")->toPlainText(), QStringLiteral("48 65 6c\n6C 6F\n"));
 }
 
 TEST_F(MainWindowTest, JapaneseTextBesideDigitsAddsNoDigit) {

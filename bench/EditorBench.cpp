@@ -1,0 +1,188 @@
+// The whole way through the real main window, offscreen: hex text is pasted
+// into the editor and shown, "Bin出力" is clicked, the save dialog opens and
+// is answered, and the file is written. Each case runs in a fresh process so
+// that its peak memory is its own.
+//
+//   hexquill_editor_bench [repetitions [case name part]]
+//
+// Times are medians over the repetitions; the peak is the process's largest
+// resident set, beside the size of the text.
+
+#include <QApplication>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QLineEdit>
+#include "ui/Editor/PlainTextEditor.h"
+#include <QTimer>
+#include <QToolButton>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "ui/Application.h"
+#include "ui/Main/Main.h"
+#include "ui/Version/Version.h"
+
+namespace {
+
+enum class Shape { kOneSolidLine, kOneSpacedLine, kLinesOf32Digits };
+
+struct Case {
+    const char* name;
+    Shape shape;
+    qsizetype bytes;
+};
+
+constexpr qsizetype kMiB = qsizetype{1} << 20;
+
+const Case kCases[] = {
+    {"1 MiB, one solid line", Shape::kOneSolidLine, 1 * kMiB},
+    {"1 MiB, one line of spaced pairs", Shape::kOneSpacedLine, 1 * kMiB},
+    {"8 MiB, lines of 32 digits", Shape::kLinesOf32Digits, 8 * kMiB},
+    {"32 MiB, lines of 32 digits", Shape::kLinesOf32Digits, 32 * kMiB},
+    {"128 MiB, lines of 32 digits", Shape::kLinesOf32Digits, 128 * kMiB},
+    {"128 MiB, one solid line", Shape::kOneSolidLine, 128 * kMiB},
+};
+
+QString MakeText(Shape shape, qsizetype bytes) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::mt19937 random(7);
+    QString text;
+    text.reserve(bytes + 2);
+    int pairsOnLine = 0;
+    while (text.size() < bytes) {
+        text += QLatin1Char(kDigits[random() % 16]);
+        text += QLatin1Char(kDigits[random() % 16]);
+        ++pairsOnLine;
+        if (shape == Shape::kOneSpacedLine) text += QLatin1Char(' ');
+        if (shape == Shape::kLinesOf32Digits && pairsOnLine == 16) {
+            text += QLatin1Char('\n');
+            pairsOnLine = 0;
+        }
+    }
+    return text;
+}
+
+struct Timings {
+    double paste = 0;     // paste until the editor has painted it
+    double toDialog = 0;  // click until the save dialog is shown
+    double write = 0;     // dialog answered until the command returns
+};
+
+// Clicks "Bin出力" and answers the save dialog with `output` as soon as it is
+// shown.
+Timings PasteAndConvert(TfrmMain& window, const QString& text, const std::string& output) {
+    auto* memo = window.findChild<hexquill::PlainTextEditor*>(QStringLiteral("Memo1"));
+    auto* dialog = window.findChild<QFileDialog*>(QStringLiteral("SaveDialog1"));
+    memo->clear();
+    QApplication::clipboard()->setText(text);
+    QApplication::processEvents();
+
+    Timings timings;
+    QElapsedTimer clock;
+    clock.start();
+    memo->paste();
+    memo->viewport()->repaint();
+    timings.paste = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+
+    qint64 answered = 0;
+    QTimer answer;
+    answer.setInterval(0);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (!dialog->isVisible()) return;
+        answer.stop();
+        timings.toDialog = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QString::fromStdString(output));
+        answered = clock.nsecsElapsed();
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    answer.start();
+    clock.restart();
+    window.findChild<QToolButton*>(QStringLiteral("ToolButton1"))->click();
+    timings.write = static_cast<double>(clock.nsecsElapsed() - answered) / 1e9;
+    return timings;
+}
+
+long PeakResidentKiB() {
+    std::ifstream status("/proc/self/status");
+    std::string field;
+    long kib = 0;
+    while (status >> field) {
+        if (field == "VmHWM:") {
+            status >> kib;
+            break;
+        }
+    }
+    return kib;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void RunCase(const Case& benchCase, int repetitions) {
+    int argc = 1;
+    char name[] = "hexquill_editor_bench";
+    char* argv[] = {name, nullptr};
+    QApplication application(argc, argv);
+    hexquill::PrepareApplication(application);
+    TfrmMain frmMain;
+    TfrmVersion frmVersion(&frmMain);
+    frmMain.setVersionDialog(frmVersion);
+    frmMain.show();
+    QApplication::processEvents();
+
+    const QString text = MakeText(benchCase.shape, benchCase.bytes);
+    const std::string output =
+        (std::filesystem::temp_directory_path() / ("hexquill-editor-bench-" + std::to_string(getpid()) + ".bin"))
+            .string();
+    std::vector<double> paste, toDialog, write;
+    for (int i = 0; i < repetitions; ++i) {
+        const Timings timings = PasteAndConvert(frmMain, text, output);
+        paste.push_back(timings.paste);
+        toDialog.push_back(timings.toDialog);
+        write.push_back(timings.write);
+    }
+    const auto digits = std::count_if(text.cbegin(), text.cend(), [](QChar c) { return c.isLetterOrNumber(); });
+    const bool written = std::filesystem::file_size(output) == static_cast<std::uintmax_t>(digits / 2);
+    std::filesystem::remove(output);
+    const double textMiB = static_cast<double>(benchCase.bytes) / kMiB;
+    std::printf("%-34s paste %7.3f s  to dialog %7.3f s  (sum %7.3f s)  write %6.3f s  peak %6.0f MiB = %5.1f x text%s\n",
+                benchCase.name, Median(paste), Median(toDialog), Median(paste) + Median(toDialog), Median(write),
+                static_cast<double>(PeakResidentKiB()) / 1024, static_cast<double>(PeakResidentKiB()) / 1024 / textMiB,
+                written ? "" : "  WRONG FILE SIZE");
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    const std::string only = argc > 2 ? argv[2] : "";
+    int failures = 0;
+    for (const Case& benchCase : kCases) {
+        if (std::string(benchCase.name).find(only) == std::string::npos) continue;
+        const pid_t child = fork();
+        if (child == 0) {
+            RunCase(benchCase, repetitions);
+            std::_Exit(0);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            std::printf("%-34s failed (status %d)\n", benchCase.name, status);
+            ++failures;
+        }
+    }
+    return failures == 0 ? 0 : 1;
+}

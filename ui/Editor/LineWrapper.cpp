@@ -1,0 +1,164 @@
+#include "ui/Editor/LineWrapper.h"
+
+#include <QTextBoundaryFinder>
+#include <QTextOption>
+#include <algorithm>
+#include <cmath>
+
+namespace hexquill {
+
+namespace {
+
+// Lines looked at are remembered up to this many; beyond it they are found
+// again when next shown, which is cheap.
+constexpr std::size_t kRememberedLines = 4096;
+
+bool IsAsciiLetterOrDigit(char16_t c) {
+    return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+}
+
+// Text may wrap after any blank, whatever the line breaking rules say of
+// the characters around it; the no-break spaces are the exception.
+bool IsBreakingBlank(QChar c) {
+    return c.isSpace() && c != QChar::Nbsp && c != u'\u2007' && c != u'\u202F';
+}
+
+}  // namespace
+
+void LineWrapper::setFont(const QFont& font) {
+    font_ = font;
+    metrics_ = QFontMetricsF(font_);
+    charAdvances_.assign(0x10000, -1.0f);
+    narrowest_ = 1;
+    for (char16_t c = u'!'; c <= u'~'; ++c) narrowest_ = std::min(narrowest_, std::max<qreal>(0.5, metrics_.horizontalAdvance(QChar(c))));
+    lines_.clear();
+}
+
+void LineWrapper::setWidth(qreal width) {
+    if (width == width_) return;
+    width_ = width;
+    lines_.clear();
+}
+
+LineWrapper::LineRows& LineWrapper::rowsOf(qsizetype line) {
+    if (lines_.size() >= kRememberedLines && !lines_.contains(line)) lines_.clear();
+    return lines_[line];
+}
+
+template <typename Done>
+void LineWrapper::extend(LineRows& rows, QStringView text, Done done) {
+    while (!rows.complete && !done(rows)) {
+        const qsizetype end = rowEnd(text, rows.starts.back());
+        if (end >= text.size()) {
+            rows.complete = true;
+        } else {
+            rows.starts.push_back(end);
+        }
+    }
+}
+
+std::optional<LineWrapper::Row> LineWrapper::row(const TextBuffer& buffer, qsizetype line, qsizetype index) {
+    const qsizetype lineStart = buffer.lineStart(line);
+    const QStringView text = QStringView(buffer.text()).sliced(lineStart, buffer.lineEnd(line) - lineStart);
+    LineRows& rows = rowsOf(line);
+    const auto wanted = static_cast<std::size_t>(index) + 1;
+    extend(rows, text, [wanted](const LineRows& r) { return r.starts.size() > wanted; });
+    if (rows.starts.size() <= wanted - 1) return std::nullopt;
+    const qsizetype end = rows.starts.size() > wanted ? rows.starts[wanted] : text.size();
+    return Row{lineStart + rows.starts[wanted - 1], lineStart + end};
+}
+
+qsizetype LineWrapper::rowIndexAt(const TextBuffer& buffer, qsizetype line, qsizetype position) {
+    const qsizetype lineStart = buffer.lineStart(line);
+    const QStringView text = QStringView(buffer.text()).sliced(lineStart, buffer.lineEnd(line) - lineStart);
+    const qsizetype offset = position - lineStart;
+    LineRows& rows = rowsOf(line);
+    extend(rows, text, [offset](const LineRows& r) { return r.starts.back() > offset; });
+    const auto after = std::upper_bound(rows.starts.begin(), rows.starts.end(), offset);
+    return static_cast<qsizetype>(after - rows.starts.begin()) - 1;
+}
+
+qsizetype LineWrapper::rowCount(const TextBuffer& buffer, qsizetype line) {
+    const qsizetype lineStart = buffer.lineStart(line);
+    const QStringView text = QStringView(buffer.text()).sliced(lineStart, buffer.lineEnd(line) - lineStart);
+    LineRows& rows = rowsOf(line);
+    extend(rows, text, [](const LineRows&) { return false; });
+    return static_cast<qsizetype>(rows.starts.size());
+}
+
+void LineWrapper::forgetFrom(qsizetype line, qsizetype offsetInLine) {
+    const auto found = lines_.find(line);
+    if (found == lines_.end()) return;
+    // The row before the edit may now take in what the edit left, so it goes
+    // too.
+    std::vector<qsizetype>& starts = found->second.starts;
+    const auto edited = std::upper_bound(starts.begin(), starts.end(), offsetInLine);
+    starts.erase(std::max(starts.begin() + 1, edited - 1), starts.end());
+    found->second.complete = false;
+}
+
+qsizetype LineWrapper::rowEnd(QStringView line, qsizetype start) {
+    if (width_ <= 0) return line.size();
+    // Only as much of the line as a row can hold is looked at; a window that
+    // fits whole (spaces hang past the edge, some marks have no width) grows.
+    qsizetype span = static_cast<qsizetype>(width_ / narrowest_) + 8;
+    for (;;) {
+        const QStringView window = line.sliced(start, std::min(span, line.size() - start));
+        bool fitsWhole = false;
+        const qsizetype length = fitRow(window, fitsWhole);
+        if (!fitsWhole || start + window.size() == line.size()) return start + length;
+        span *= 2;
+    }
+}
+
+qsizetype LineWrapper::fitRow(QStringView window, bool& fitsWhole) {
+    // Hex digits and letters offer no break between them: a row of them is
+    // filled by width alone.
+    if (std::all_of(window.begin(), window.end(), [](QChar c) { return IsAsciiLetterOrDigit(c.unicode()); })) {
+        qreal x = 0;
+        for (qsizetype i = 0; i < window.size(); ++i) {
+            x += advance(window.sliced(i, 1), x);
+            if (x > width_ && i > 0) return i;
+        }
+        fitsWhole = true;
+        return window.size();
+    }
+
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, window);
+    QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, window);
+    qsizetype lastBreak = 0;
+    qreal x = 0;
+    for (qsizetype position = 0; position < window.size();) {
+        const qsizetype next = clusters.toNextBoundary();
+        const QStringView cluster = window.sliced(position, next - position);
+        const qreal width = advance(cluster, x);
+        // Blanks hang past the edge instead of wrapping.
+        if (x + width > width_ && position > 0 && !cluster.front().isSpace()) return lastBreak > 0 ? lastBreak : position;
+        x += width;
+        position = next;
+        breaks.setPosition(position);
+        if (position == window.size()) break;
+        const bool afterBlank = IsBreakingBlank(window[position - 1]) && !IsBreakingBlank(window[position]);
+        if (afterBlank || (breaks.boundaryReasons() & QTextBoundaryFinder::BreakOpportunity)) {
+            lastBreak = position;
+        }
+    }
+    fitsWhole = true;
+    return window.size();
+}
+
+qreal LineWrapper::advance(QStringView cluster, qreal x) {
+    if (cluster.size() == 1) {
+        const char16_t c = cluster.front().unicode();
+        if (c == u'\t') {
+            const qreal stop = QTextOption().tabStopDistance();
+            return (std::floor(x / stop) + 1) * stop - x;
+        }
+        float& known = charAdvances_[c];
+        if (known < 0) known = static_cast<float>(metrics_.horizontalAdvance(QChar(c)));
+        return known;
+    }
+    return metrics_.horizontalAdvance(cluster.toString());
+}
+
+}  // namespace hexquill

@@ -1,0 +1,689 @@
+#include "ui/Editor/PlainTextEditor.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QPainter>
+#include <QStyleHints>
+#include <QTextBoundaryFinder>
+#include <QTextLayout>
+#include <functional>
+#include <algorithm>
+#include <limits>
+
+namespace hexquill {
+
+namespace {
+
+// Space between the frame and the text, as in Qt's own editors.
+constexpr int kMargin = 4;
+// How far around a position word and character boundaries are looked for,
+// so that a line of millions of characters is never scanned whole.
+constexpr qsizetype kBoundaryReach = 256;
+// The surrounding text an input method is given, either side of the caret.
+constexpr qsizetype kSurroundingReach = 512;
+
+QString MenuText(const char* text, QKeySequence::StandardKey key) {
+    QString label = QCoreApplication::translate("QWidgetTextControl", text);
+    const QString shortcut = QKeySequence(key).toString(QKeySequence::NativeText);
+    if (!shortcut.isEmpty()) label += u'\t' + shortcut;
+    return label;
+}
+
+}  // namespace
+
+PlainTextEditor::PlainTextEditor(QWidget* parent) : QAbstractScrollArea(parent) {
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_InputMethodEnabled);
+    setAttribute(Qt::WA_KeyCompression);
+    viewport()->setCursor(Qt::IBeamCursor);
+    viewport()->setBackgroundRole(QPalette::Base);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    connect(&blink_, &QTimer::timeout, this, [this] {
+        cursorShown_ = !cursorShown_;
+        viewport()->update(cursorRect().adjusted(-1, 0, 1, 0));
+    });
+    relayout();
+}
+
+PlainTextEditor::~PlainTextEditor() = default;
+
+QString PlainTextEditor::selectedText() const {
+    return buffer_.text().mid(selectionStart(), selectionEnd() - selectionStart());
+}
+
+void PlainTextEditor::setPlainText(const QString& text) {
+    cursor_ = anchor_ = 0;
+    applyEdit(0, buffer_.size(), NormalizeLineBreaks(text));
+    history_.clear();
+    cursor_ = anchor_ = 0;
+    top_ = {};
+    viewport()->update();
+}
+
+void PlainTextEditor::insertPlainText(const QString& text) {
+    replaceSelection(text, false);
+}
+
+void PlainTextEditor::clear() {
+    setPlainText(QString());
+}
+
+void PlainTextEditor::selectAll() {
+    anchor_ = 0;
+    cursor_ = buffer_.size();
+    viewport()->update();
+}
+
+void PlainTextEditor::copy() {
+    if (hasSelection()) QApplication::clipboard()->setText(selectedText());
+}
+
+void PlainTextEditor::cut() {
+    if (!hasSelection()) return;
+    copy();
+    replaceSelection(QString(), false);
+}
+
+void PlainTextEditor::paste() {
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    if (data != nullptr && data->hasText()) replaceSelection(data->text(), false);
+}
+
+void PlainTextEditor::undo() {
+    if (const auto edit = history_.undo()) {
+        applyEdit(edit->position, edit->inserted.size(), edit->removed);
+        cursor_ = edit->cursorBefore;
+        anchor_ = edit->anchorBefore;
+        ensureCursorVisible();
+    }
+}
+
+void PlainTextEditor::redo() {
+    if (const auto edit = history_.redo()) {
+        applyEdit(edit->position, edit->removed.size(), edit->inserted);
+        cursor_ = anchor_ = edit->position + edit->inserted.size();
+        ensureCursorVisible();
+    }
+}
+
+// ---- Editing
+
+void PlainTextEditor::replaceSelection(const QString& text, bool typed) {
+    const QString inserted = NormalizeLineBreaks(text);
+    if (inserted.isEmpty() && !hasSelection()) return;
+    const qsizetype start = selectionStart();
+    const qsizetype length = selectionEnd() - start;
+    history_.record({start, buffer_.text().mid(start, length), inserted, cursor_, anchor_}, typed);
+    applyEdit(start, length, inserted);
+    cursor_ = anchor_ = start + inserted.size();
+    ensureCursorVisible();
+}
+
+void PlainTextEditor::applyEdit(qsizetype position, qsizetype length, const QString& with) {
+    const qsizetype linesBefore = buffer_.lineCount();
+    const qsizetype line = buffer_.lineOf(position);
+    buffer_.replace(position, length, with);
+    if (buffer_.lineCount() == linesBefore && buffer_.lineOf(position) == line && !with.contains(u'\n')) {
+        wrapper_.forgetFrom(line, position - buffer_.lineStart(line));
+    } else {
+        wrapper_.forgetAll();
+    }
+    // The first row shown must still exist.
+    top_.line = std::min(top_.line, buffer_.lineCount() - 1);
+    top_.row = std::min(top_.row, wrapper_.rowCount(buffer_, top_.line) - 1);
+    wantedX_ = -1;
+    viewport()->update();
+}
+
+// Deletes the selection, or else what lies between the cursor and
+// `position`.
+void PlainTextEditor::removeOrSelectionTo(qsizetype position) {
+    if (!hasSelection()) anchor_ = position;
+    replaceSelection(QString(), false);
+}
+
+// ---- Moving
+
+void PlainTextEditor::moveCursor(qsizetype position, bool keepAnchor) {
+    cursor_ = std::clamp<qsizetype>(position, 0, buffer_.size());
+    if (!keepAnchor) anchor_ = cursor_;
+    history_.breakTyping();
+    ensureCursorVisible();
+    viewport()->update();
+}
+
+void PlainTextEditor::moveVertically(qsizetype rows, bool keepAnchor) {
+    const qreal x = wantedX_ >= 0 ? wantedX_ : cursorX();
+    RowRef row = rowOf(cursor_);
+    for (qsizetype moved = 0; moved != rows;) {
+        const auto next = rows > 0 ? nextRow(row) : previousRow(row);
+        if (!next) break;
+        row = *next;
+        moved += rows > 0 ? 1 : -1;
+    }
+    moveCursor(positionInRow(row, x), keepAnchor);
+    wantedX_ = x;
+}
+
+qsizetype PlainTextEditor::nextCharacter(qsizetype position) const {
+    if (position >= buffer_.size()) return buffer_.size();
+    const qsizetype line = buffer_.lineOf(position);
+    const qsizetype end = buffer_.lineEnd(line);
+    if (position == end) return position + 1;
+    const qsizetype from = std::max(buffer_.lineStart(line), position - kBoundaryReach);
+    const qsizetype to = std::min(end, position + kBoundaryReach);
+    QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, QStringView(buffer_.text()).sliced(from, to - from));
+    clusters.setPosition(position - from);
+    const qsizetype next = clusters.toNextBoundary();
+    return next < 0 ? to : from + next;
+}
+
+qsizetype PlainTextEditor::previousCharacter(qsizetype position) const {
+    if (position <= 0) return 0;
+    const qsizetype line = buffer_.lineOf(position);
+    const qsizetype start = buffer_.lineStart(line);
+    if (position == start) return position - 1;
+    const qsizetype from = std::max(start, position - kBoundaryReach);
+    const qsizetype to = std::min(buffer_.lineEnd(line), position + kBoundaryReach);
+    QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, QStringView(buffer_.text()).sliced(from, to - from));
+    clusters.setPosition(position - from);
+    const qsizetype previous = clusters.toPreviousBoundary();
+    return previous < 0 ? from : from + previous;
+}
+
+qsizetype PlainTextEditor::nextWord(qsizetype position) const {
+    const qsizetype line = buffer_.lineOf(position);
+    const qsizetype end = buffer_.lineEnd(line);
+    if (position >= end) return std::min(buffer_.size(), position + 1);
+    const qsizetype to = std::min(end, position + kBoundaryReach);
+    QTextBoundaryFinder words(QTextBoundaryFinder::Word, QStringView(buffer_.text()).sliced(position, to - position));
+    // To the start of the next word, past the blanks after this one.
+    for (qsizetype at = words.toNextBoundary(); at > 0; at = words.toNextBoundary()) {
+        if (at == to - position || (words.boundaryReasons() & QTextBoundaryFinder::StartOfItem)) return position + at;
+    }
+    return to;
+}
+
+qsizetype PlainTextEditor::previousWord(qsizetype position) const {
+    const qsizetype line = buffer_.lineOf(position);
+    const qsizetype start = buffer_.lineStart(line);
+    if (position <= start) return std::max<qsizetype>(0, position - 1);
+    const qsizetype from = std::max(start, position - kBoundaryReach);
+    QTextBoundaryFinder words(QTextBoundaryFinder::Word, QStringView(buffer_.text()).sliced(from, position - from));
+    words.toEnd();
+    for (qsizetype at = words.toPreviousBoundary(); at >= 0; at = words.toPreviousBoundary()) {
+        if (at == 0 || (words.boundaryReasons() & QTextBoundaryFinder::StartOfItem)) return from + at;
+    }
+    return from;
+}
+
+bool PlainTextEditor::moveByKey(QKeyEvent* event) {
+    struct Move {
+        QKeySequence::StandardKey move;
+        QKeySequence::StandardKey select;
+        std::function<void(bool)> go;
+    };
+    const auto rowEdge = [this](bool end) {
+        const LineWrapper::Row row = rowRange(rowOf(cursor_));
+        const bool lastOfLine = row.end == buffer_.lineEnd(buffer_.lineOf(row.start));
+        // A row that wraps ends before the blank it wrapped at.
+        if (!end) return row.start;
+        if (lastOfLine) return row.end;
+        return buffer_.text().at(row.end - 1).isSpace() ? row.end - 1 : row.end;
+    };
+    const Move moves[] = {
+        {QKeySequence::MoveToNextChar, QKeySequence::SelectNextChar,
+         [this](bool keep) { moveCursor(!keep && hasSelection() ? selectionEnd() : nextCharacter(cursor_), keep); }},
+        {QKeySequence::MoveToPreviousChar, QKeySequence::SelectPreviousChar,
+         [this](bool keep) { moveCursor(!keep && hasSelection() ? selectionStart() : previousCharacter(cursor_), keep); }},
+        {QKeySequence::MoveToNextWord, QKeySequence::SelectNextWord, [this](bool keep) { moveCursor(nextWord(cursor_), keep); }},
+        {QKeySequence::MoveToPreviousWord, QKeySequence::SelectPreviousWord,
+         [this](bool keep) { moveCursor(previousWord(cursor_), keep); }},
+        {QKeySequence::MoveToNextLine, QKeySequence::SelectNextLine, [this](bool keep) { moveVertically(1, keep); }},
+        {QKeySequence::MoveToPreviousLine, QKeySequence::SelectPreviousLine, [this](bool keep) { moveVertically(-1, keep); }},
+        {QKeySequence::MoveToNextPage, QKeySequence::SelectNextPage,
+         [this](bool keep) {
+             scrollRows(visibleRows());
+             moveVertically(visibleRows(), keep);
+         }},
+        {QKeySequence::MoveToPreviousPage, QKeySequence::SelectPreviousPage,
+         [this](bool keep) {
+             scrollRows(-visibleRows());
+             moveVertically(-visibleRows(), keep);
+         }},
+        {QKeySequence::MoveToStartOfLine, QKeySequence::SelectStartOfLine,
+         [this, rowEdge](bool keep) { moveCursor(rowEdge(false), keep); }},
+        {QKeySequence::MoveToEndOfLine, QKeySequence::SelectEndOfLine, [this, rowEdge](bool keep) { moveCursor(rowEdge(true), keep); }},
+        {QKeySequence::MoveToStartOfBlock, QKeySequence::SelectStartOfBlock,
+         [this](bool keep) { moveCursor(buffer_.lineStart(buffer_.lineOf(cursor_)), keep); }},
+        {QKeySequence::MoveToEndOfBlock, QKeySequence::SelectEndOfBlock,
+         [this](bool keep) { moveCursor(buffer_.lineEnd(buffer_.lineOf(cursor_)), keep); }},
+        {QKeySequence::MoveToStartOfDocument, QKeySequence::SelectStartOfDocument, [this](bool keep) { moveCursor(0, keep); }},
+        {QKeySequence::MoveToEndOfDocument, QKeySequence::SelectEndOfDocument,
+         [this](bool keep) { moveCursor(buffer_.size(), keep); }},
+    };
+    for (const Move& move : moves) {
+        const bool select = event->matches(move.select);
+        if (select || event->matches(move.move)) {
+            const qreal wantedX = wantedX_;
+            move.go(select);
+            // Up and down keep aiming at the column they started from.
+            if (move.move == QKeySequence::MoveToNextLine || move.move == QKeySequence::MoveToPreviousLine ||
+                move.move == QKeySequence::MoveToNextPage || move.move == QKeySequence::MoveToPreviousPage) {
+                wantedX_ = wantedX >= 0 ? wantedX : wantedX_;
+            } else {
+                wantedX_ = -1;
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+bool PlainTextEditor::editByKey(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Undo)) {
+        undo();
+    } else if (event->matches(QKeySequence::Redo)) {
+        redo();
+    } else if (event->matches(QKeySequence::Cut)) {
+        cut();
+    } else if (event->matches(QKeySequence::Copy)) {
+        copy();
+    } else if (event->matches(QKeySequence::Paste)) {
+        paste();
+    } else if (event->matches(QKeySequence::SelectAll)) {
+        selectAll();
+    } else if (event->matches(QKeySequence::Delete)) {
+        removeOrSelectionTo(nextCharacter(cursor_));
+    } else if (event->matches(QKeySequence::DeleteEndOfWord)) {
+        removeOrSelectionTo(nextWord(cursor_));
+    } else if (event->matches(QKeySequence::DeleteStartOfWord)) {
+        removeOrSelectionTo(previousWord(cursor_));
+    } else if (event->matches(QKeySequence::InsertParagraphSeparator) ||
+               event->matches(QKeySequence::InsertLineSeparator)) {
+        replaceSelection(QStringLiteral("\n"), false);
+    } else if (event->key() == Qt::Key_Backspace && !(event->modifiers() & ~Qt::ShiftModifier)) {
+        // One code point back, so that a mark typed onto a letter can be
+        // taken off again.
+        qsizetype previous = std::max<qsizetype>(0, cursor_ - 1);
+        if (previous > 0 && buffer_.text().at(previous).isLowSurrogate() && buffer_.text().at(previous - 1).isHighSurrogate()) {
+            --previous;
+        }
+        removeOrSelectionTo(previous);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// ---- Rows and geometry
+
+LineWrapper::Row PlainTextEditor::rowRange(RowRef ref) {
+    return wrapper_.row(buffer_, ref.line, ref.row).value_or(LineWrapper::Row{buffer_.lineStart(ref.line), buffer_.lineStart(ref.line)});
+}
+
+PlainTextEditor::RowRef PlainTextEditor::rowOf(qsizetype position) {
+    const qsizetype line = buffer_.lineOf(position);
+    return {line, wrapper_.rowIndexAt(buffer_, line, position)};
+}
+
+std::optional<PlainTextEditor::RowRef> PlainTextEditor::nextRow(RowRef ref) {
+    if (wrapper_.row(buffer_, ref.line, ref.row + 1)) return RowRef{ref.line, ref.row + 1};
+    if (ref.line + 1 < buffer_.lineCount()) return RowRef{ref.line + 1, 0};
+    return std::nullopt;
+}
+
+std::optional<PlainTextEditor::RowRef> PlainTextEditor::previousRow(RowRef ref) {
+    if (ref.row > 0) return RowRef{ref.line, ref.row - 1};
+    if (ref.line == 0) return std::nullopt;
+    return RowRef{ref.line - 1, wrapper_.rowCount(buffer_, ref.line - 1) - 1};
+}
+
+PlainTextEditor::RowRef PlainTextEditor::lastRow() {
+    const qsizetype line = buffer_.lineCount() - 1;
+    return {line, wrapper_.rowCount(buffer_, line) - 1};
+}
+
+std::unique_ptr<QTextLayout> PlainTextEditor::layoutRow(RowRef ref, bool withPreedit) {
+    const LineWrapper::Row range = rowRange(ref);
+    auto layout = std::make_unique<QTextLayout>(buffer_.text().mid(range.start, range.end - range.start), textFont_);
+    const bool cursorHere = cursor_ >= range.start && cursor_ <= range.end && rowOf(cursor_) == ref;
+    if (withPreedit && cursorHere && !preedit_.isEmpty()) {
+        layout->setPreeditArea(static_cast<int>(cursor_ - range.start), preedit_);
+        QTextLayout::FormatRange underline;
+        underline.start = static_cast<int>(cursor_ - range.start);
+        underline.length = static_cast<int>(preedit_.size());
+        underline.format.setFontUnderline(true);
+        layout->setFormats({underline});
+    }
+    layout->beginLayout();
+    QTextLine line = layout->createLine();
+    line.setLineWidth(std::numeric_limits<int>::max() / 256);
+    layout->endLayout();
+    return layout;
+}
+
+std::optional<int> PlainTextEditor::rowTop(RowRef ref) {
+    if (ref < top_) return std::nullopt;
+    RowRef row = top_;
+    for (int y = kMargin; y < viewport()->height(); y += rowHeight()) {
+        if (row == ref) return y;
+        const auto next = nextRow(row);
+        if (!next) break;
+        row = *next;
+    }
+    return std::nullopt;
+}
+
+int PlainTextEditor::rowHeight() const {
+    return std::max(1, qCeil(QFontMetricsF(textFont_).lineSpacing()));
+}
+
+int PlainTextEditor::visibleRows() const {
+    return std::max(1, (viewport()->height() - kMargin) / rowHeight());
+}
+
+qsizetype PlainTextEditor::positionAt(QPointF point) {
+    RowRef row = top_;
+    if (point.y() >= kMargin) {
+        for (auto rows = static_cast<qsizetype>((point.y() - kMargin) / rowHeight()); rows > 0; --rows) {
+            const auto next = nextRow(row);
+            if (!next) return buffer_.size();
+            row = *next;
+        }
+    }
+    return positionInRow(row, point.x() - kMargin);
+}
+
+qsizetype PlainTextEditor::positionInRow(RowRef ref, qreal x) {
+    const LineWrapper::Row range = rowRange(ref);
+    const int offset = layoutRow(ref, false)->lineAt(0).xToCursor(x);
+    qsizetype position = range.start + offset;
+    // A click beyond a wrapped row's end stays on that row.
+    if (position == range.end && nextRow(ref) && nextRow(ref)->line == ref.line) position = previousCharacter(range.end);
+    return position;
+}
+
+qreal PlainTextEditor::cursorX() {
+    const RowRef ref = rowOf(cursor_);
+    return layoutRow(ref, false)->lineAt(0).cursorToX(static_cast<int>(cursor_ - rowRange(ref).start));
+}
+
+QRect PlainTextEditor::cursorRect() {
+    const RowRef ref = rowOf(cursor_);
+    const std::optional<int> top = rowTop(ref);
+    if (!top) return {};
+    const auto layout = layoutRow(ref, true);
+    const qsizetype inRow = cursor_ - rowRange(ref).start + (preedit_.isEmpty() ? 0 : preeditCursor_);
+    const qreal x = layout->lineAt(0).cursorToX(static_cast<int>(inRow));
+    return QRect(kMargin + qFloor(x), *top, 1, rowHeight());
+}
+
+void PlainTextEditor::scrollRows(qsizetype rows) {
+    for (; rows > 0; --rows) {
+        const auto next = nextRow(top_);
+        if (!next) break;
+        top_ = *next;
+    }
+    for (; rows < 0; ++rows) {
+        const auto previous = previousRow(top_);
+        if (!previous) break;
+        top_ = *previous;
+    }
+    // Never past the point where the last row stands at the bottom.
+    RowRef lowestTop = lastRow();
+    for (int i = 1; i < visibleRows(); ++i) {
+        const auto previous = previousRow(lowestTop);
+        if (!previous) break;
+        lowestTop = *previous;
+    }
+    top_ = std::min(top_, lowestTop);
+    viewport()->update();
+}
+
+void PlainTextEditor::ensureCursorVisible() {
+    const RowRef cursorRow = rowOf(cursor_);
+    if (cursorRow < top_) {
+        top_ = cursorRow;
+    } else {
+        // Every line has at least one row: a cursor this many lines down is
+        // off the screen without counting rows.
+        bool below = cursorRow.line - top_.line >= visibleRows();
+        if (!below) {
+            RowRef row = top_;
+            int counted = 1;
+            while (row != cursorRow && counted <= visibleRows()) {
+                row = *nextRow(row);
+                ++counted;
+            }
+            below = counted > visibleRows();
+        }
+        if (below) {
+            top_ = cursorRow;
+            for (int i = 1; i < visibleRows(); ++i) top_ = previousRow(top_).value_or(top_);
+        }
+    }
+    restartBlinking();
+    viewport()->update();
+}
+
+void PlainTextEditor::relayout() {
+    textFont_ = font();
+    // Rows are measured a character at a time; kerning would make the drawn
+    // text differ from the measure.
+    textFont_.setKerning(false);
+    wrapper_.setFont(textFont_);
+    wrapper_.setWidth(std::max(0, viewport()->width() - 2 * kMargin));
+    top_.row = std::min(top_.row, wrapper_.rowCount(buffer_, top_.line) - 1);
+    viewport()->update();
+}
+
+void PlainTextEditor::restartBlinking() {
+    cursorShown_ = true;
+    const int flash = QApplication::cursorFlashTime();
+    if (hasFocus() && flash > 0) {
+        blink_.start(flash / 2);
+    } else {
+        blink_.stop();
+    }
+}
+
+// ---- Events
+
+void PlainTextEditor::paintEvent(QPaintEvent* event) {
+    QPainter painter(viewport());
+    painter.setClipRect(event->rect());
+    painter.setPen(palette().text().color());
+    const qsizetype from = selectionStart();
+    const qsizetype to = selectionEnd();
+    std::optional<RowRef> row = top_;
+    for (int y = kMargin; row && y < viewport()->height(); y += rowHeight(), row = nextRow(*row)) {
+        if (y + rowHeight() < event->rect().top() || y > event->rect().bottom()) continue;
+        const LineWrapper::Row range = rowRange(*row);
+        const auto layout = layoutRow(*row, true);
+        QList<QTextLayout::FormatRange> selection;
+        if (from < range.end && to > range.start) {
+            QTextLayout::FormatRange selected;
+            selected.start = static_cast<int>(std::max(from, range.start) - range.start);
+            selected.length = static_cast<int>(std::min(to, range.end) - range.start) - selected.start;
+            selected.format.setBackground(palette().highlight());
+            selected.format.setForeground(palette().highlightedText());
+            selection.append(selected);
+        }
+        const QPointF origin(kMargin, y);
+        layout->draw(&painter, origin, selection);
+        if (hasFocus() && cursorShown_ && rowOf(cursor_) == *row) {
+            const qsizetype inRow = cursor_ - range.start + (preedit_.isEmpty() ? 0 : preeditCursor_);
+            layout->drawCursor(&painter, origin, static_cast<int>(inRow), 1);
+        }
+    }
+}
+
+void PlainTextEditor::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    const qsizetype topStart = rowRange(top_).start;
+    relayout();
+    top_ = rowOf(topStart);
+}
+
+void PlainTextEditor::changeEvent(QEvent* event) {
+    QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        const qsizetype topStart = rowRange(top_).start;
+        relayout();
+        top_ = rowOf(topStart);
+    }
+}
+
+void PlainTextEditor::keyPressEvent(QKeyEvent* event) {
+    if (moveByKey(event) || editByKey(event)) {
+        event->accept();
+        return;
+    }
+    const QString text = event->text();
+    const bool command = event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
+    if (!command && !text.isEmpty() && (text.front().isPrint() || text.front() == u'\t')) {
+        replaceSelection(text, true);
+        event->accept();
+        return;
+    }
+    QAbstractScrollArea::keyPressEvent(event);
+}
+
+void PlainTextEditor::inputMethodEvent(QInputMethodEvent* event) {
+    if (!event->commitString().isEmpty() || event->replacementLength() > 0) {
+        if (event->replacementLength() > 0) {
+            anchor_ = std::clamp<qsizetype>(cursor_ + event->replacementStart(), 0, buffer_.size());
+            cursor_ = std::clamp<qsizetype>(anchor_ + event->replacementLength(), 0, buffer_.size());
+        }
+        replaceSelection(event->commitString(), true);
+    }
+    preedit_ = event->preeditString();
+    preeditCursor_ = preedit_.size();
+    for (const QInputMethodEvent::Attribute& attribute : event->attributes()) {
+        if (attribute.type == QInputMethodEvent::Cursor) preeditCursor_ = attribute.start;
+    }
+    restartBlinking();
+    viewport()->update();
+    event->accept();
+}
+
+QVariant PlainTextEditor::inputMethodQuery(Qt::InputMethodQuery query) const {
+    auto* self = const_cast<PlainTextEditor*>(this);
+    const qsizetype line = buffer_.lineOf(cursor_);
+    const qsizetype from = std::max(buffer_.lineStart(line), cursor_ - kSurroundingReach);
+    const qsizetype to = std::min(buffer_.lineEnd(line), cursor_ + kSurroundingReach);
+    switch (query) {
+        case Qt::ImEnabled:
+            return true;
+        case Qt::ImHints:
+            return static_cast<int>(Qt::ImhMultiLine);
+        case Qt::ImCursorRectangle:
+            return QRectF(self->cursorRect().translated(viewport()->pos()));
+        case Qt::ImFont:
+            return textFont_;
+        case Qt::ImCursorPosition:
+            return static_cast<int>(cursor_ - from);
+        case Qt::ImAnchorPosition:
+            return static_cast<int>(std::clamp(anchor_, from, to) - from);
+        case Qt::ImAbsolutePosition:
+            return static_cast<qlonglong>(cursor_);
+        case Qt::ImSurroundingText:
+            return buffer_.text().mid(from, to - from);
+        case Qt::ImCurrentSelection:
+            return selectedText();
+        case Qt::ImTextBeforeCursor:
+            return buffer_.text().mid(from, cursor_ - from);
+        case Qt::ImTextAfterCursor:
+            return buffer_.text().mid(cursor_, to - cursor_);
+        default:
+            return QAbstractScrollArea::inputMethodQuery(query);
+    }
+}
+
+void PlainTextEditor::mousePressEvent(QMouseEvent* event) {
+    const qsizetype position = positionAt(event->position());
+    if (event->button() == Qt::LeftButton) {
+        selectingWithMouse_ = true;
+        moveCursor(position, event->modifiers() & Qt::ShiftModifier);
+    } else if (event->button() == Qt::MiddleButton && QApplication::clipboard()->supportsSelection()) {
+        moveCursor(position, false);
+        replaceSelection(QApplication::clipboard()->text(QClipboard::Selection), false);
+    }
+    wantedX_ = -1;
+}
+
+void PlainTextEditor::mouseMoveEvent(QMouseEvent* event) {
+    if (!selectingWithMouse_) return;
+    // Dragging past the top or bottom scrolls.
+    if (event->position().y() < 0) scrollRows(-1);
+    if (event->position().y() > viewport()->height()) scrollRows(1);
+    cursor_ = positionAt(event->position());
+    viewport()->update();
+}
+
+void PlainTextEditor::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    selectingWithMouse_ = false;
+    ensureCursorVisible();
+    if (hasSelection() && QApplication::clipboard()->supportsSelection()) {
+        QApplication::clipboard()->setText(selectedText(), QClipboard::Selection);
+    }
+}
+
+void PlainTextEditor::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    const qsizetype position = positionAt(event->position());
+    const qsizetype end = nextWord(position);
+    anchor_ = previousWord(std::min(end, nextCharacter(position)));
+    cursor_ = end;
+    // The blanks after a word are not part of it.
+    while (cursor_ > anchor_ && buffer_.text().at(cursor_ - 1).isSpace()) --cursor_;
+    selectingWithMouse_ = false;
+    viewport()->update();
+}
+
+void PlainTextEditor::wheelEvent(QWheelEvent* event) {
+    const int steps = event->angleDelta().y() / QWheelEvent::DefaultDeltasPerStep;
+    scrollRows(-static_cast<qsizetype>(steps) * QApplication::wheelScrollLines());
+    event->accept();
+}
+
+void PlainTextEditor::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu menu(this);
+    // Qt's own texts, so that they come in the interface's language.
+    menu.addAction(MenuText("&Undo", QKeySequence::Undo), this, &PlainTextEditor::undo)->setEnabled(history_.canUndo());
+    menu.addAction(MenuText("&Redo", QKeySequence::Redo), this, &PlainTextEditor::redo)->setEnabled(history_.canRedo());
+    menu.addSeparator();
+    menu.addAction(MenuText("Cu&t", QKeySequence::Cut), this, &PlainTextEditor::cut)->setEnabled(hasSelection());
+    menu.addAction(MenuText("&Copy", QKeySequence::Copy), this, &PlainTextEditor::copy)->setEnabled(hasSelection());
+    const QMimeData* clipboard = QApplication::clipboard()->mimeData();
+    menu.addAction(MenuText("&Paste", QKeySequence::Paste), this, &PlainTextEditor::paste)
+        ->setEnabled(clipboard != nullptr && clipboard->hasText());
+    menu.addAction(QCoreApplication::translate("QWidgetTextControl", "Delete"), this, [this] {
+        replaceSelection(QString(), false);
+    })->setEnabled(hasSelection());
+    menu.addSeparator();
+    menu.addAction(MenuText("Select All", QKeySequence::SelectAll), this, &PlainTextEditor::selectAll)
+        ->setEnabled(buffer_.size() > 0);
+    menu.exec(event->globalPos());
+}
+
+void PlainTextEditor::focusInEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusInEvent(event);
+    restartBlinking();
+    viewport()->update();
+}
+
+void PlainTextEditor::focusOutEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusOutEvent(event);
+    blink_.stop();
+    viewport()->update();
+}
+
+}  // namespace hexquill

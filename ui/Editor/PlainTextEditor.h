@@ -1,0 +1,123 @@
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QTimer>
+#include <memory>
+#include <optional>
+
+#include "ui/Editor/EditHistory.h"
+#include "ui/Editor/LineWrapper.h"
+#include "ui/Editor/TextBuffer.h"
+
+class QTextLayout;
+
+namespace hexquill {
+
+// A plain multi-line editor with word wrap that stays quick on pastes of
+// many megabytes, including lines of millions of characters: the text is
+// kept in one piece with its lines indexed, and only the rows on the screen
+// are laid out. Typing (input methods included), selection with keys and
+// mouse, the clipboard, undo and the usual context menu work as in Qt's own
+// plain text editor.
+class PlainTextEditor : public QAbstractScrollArea {
+    Q_OBJECT
+
+public:
+    explicit PlainTextEditor(QWidget* parent = nullptr);
+    ~PlainTextEditor() override;
+
+    QString toPlainText() const { return buffer_.text(); }
+    QString selectedText() const;
+    bool isUndoAvailable() const { return history_.canUndo(); }
+    bool isRedoAvailable() const { return history_.canRedo(); }
+
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
+public Q_SLOTS:
+    // Replaces the whole text; what was there cannot be undone back.
+    void setPlainText(const QString& text);
+    void insertPlainText(const QString& text);
+    void clear();
+    void selectAll();
+    void copy();
+    void cut();
+    void paste();
+    void undo();
+    void redo();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    // A row on the screen: row `row` of line `line`.
+    struct RowRef {
+        qsizetype line = 0;
+        qsizetype row = 0;
+        auto operator<=>(const RowRef&) const = default;
+    };
+
+    // Editing
+    void replaceSelection(const QString& text, bool typed);
+    void applyEdit(qsizetype position, qsizetype length, const QString& with);
+    void removeOrSelectionTo(qsizetype position);
+    bool hasSelection() const { return cursor_ != anchor_; }
+    qsizetype selectionStart() const { return std::min(cursor_, anchor_); }
+    qsizetype selectionEnd() const { return std::max(cursor_, anchor_); }
+
+    // Moving
+    void moveCursor(qsizetype position, bool keepAnchor);
+    void moveVertically(qsizetype rows, bool keepAnchor);
+    qsizetype nextCharacter(qsizetype position) const;
+    qsizetype previousCharacter(qsizetype position) const;
+    qsizetype nextWord(qsizetype position) const;
+    qsizetype previousWord(qsizetype position) const;
+    bool moveByKey(QKeyEvent* event);
+    bool editByKey(QKeyEvent* event);
+
+    // Rows and geometry
+    LineWrapper::Row rowRange(RowRef ref);
+    RowRef rowOf(qsizetype position);
+    std::optional<RowRef> nextRow(RowRef ref);
+    std::optional<RowRef> previousRow(RowRef ref);
+    RowRef lastRow();
+    std::unique_ptr<QTextLayout> layoutRow(RowRef ref, bool withPreedit);
+    std::optional<int> rowTop(RowRef ref);
+    int rowHeight() const;
+    int visibleRows() const;
+    qsizetype positionAt(QPointF point);
+    qsizetype positionInRow(RowRef ref, qreal x);
+    qreal cursorX();
+    QRect cursorRect();
+    void scrollRows(qsizetype rows);
+    void ensureCursorVisible();
+    void relayout();
+    void restartBlinking();
+
+    TextBuffer buffer_;
+    EditHistory history_;
+    LineWrapper wrapper_;
+    QFont textFont_;
+    qsizetype cursor_ = 0;
+    qsizetype anchor_ = 0;
+    qreal wantedX_ = -1;  // kept while moving up and down
+    RowRef top_;
+    QString preedit_;
+    qsizetype preeditCursor_ = 0;
+    bool selectingWithMouse_ = false;
+    bool cursorShown_ = true;
+    QTimer blink_;
+};
+
+}  // namespace hexquill
