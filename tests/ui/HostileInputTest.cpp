@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "tests/ui/MainWindowFixture.h"
@@ -22,6 +23,26 @@ TEST_F(MainWindowTest, NulCharactersAndLoneSurrogatesAreSkipped) {
     Type(text);
     ClickOutput({SaveAs(PathOf("odd-text.dat"))});
     EXPECT_EQ(ReadBytes(dir_.File("odd-text.dat")), Bytes("AB"));
+}
+
+// 128 MiB on one line: shown, its end reached, and every byte written.
+TEST_F(MainWindowTest, HundredTwentyEightMebibytesOnOneLineConvert) {
+    constexpr qsizetype kDigits = qsizetype{128} << 20;
+    const QString pattern = QStringLiteral("0123456789ABCDEF");
+    auto* memo = Find<PlainTextEditor>("Memo1");
+    memo->setPlainText(pattern.repeated(kDigits / pattern.size()));
+    const QKeyCombination end = QKeySequence(QKeySequence::MoveToEndOfDocument)[0];
+    QTest::keyClick(memo, end.key(), end.keyboardModifiers());
+    memo->repaint();
+
+    ClickOutput({SaveAs(PathOf("huge.dat"))});
+    const std::filesystem::path file = dir_.File("huge.dat");
+    ASSERT_EQ(std::filesystem::file_size(file), static_cast<std::uintmax_t>(kDigits / 2));
+    std::ifstream written(file, std::ios::binary);
+    written.seekg(-8, std::ios::end);
+    std::string tail(8, '\0');
+    written.read(tail.data(), 8);
+    EXPECT_EQ(Bytes(tail), (std::vector<std::uint8_t>{0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF}));
 }
 
 struct BadPathCase {

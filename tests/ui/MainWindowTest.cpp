@@ -1,5 +1,6 @@
 #include "tests/ui/MainWindowFixture.h"
 
+#include <QClipboard>
 #include <filesystem>
 
 namespace hexquill {
@@ -16,6 +17,39 @@ TEST_F(MainWindowTest, WritesTheBytesOfTheEditorsDigitsToTheChosenFile) {
     EXPECT_EQ(ReadBytes(dir_.File("hello.dat")), Bytes("Hello"));
     EXPECT_EQ(Find<PlainTextEditor>("Memo1")->toPlainText(), QStringLiteral("48 65 6c\n6C 6F\n"));
 }
+
+struct LongPaste {
+    const char* name;
+    const char* separator;  // after each digit pair
+};
+
+void PrintTo(const LongPaste& c, std::ostream* os) { *os << c.name; }
+
+class LongPasteTest : public MainWindowTest, public testing::WithParamInterface<LongPaste> {};
+
+// A megabyte pasted as one line, with no blank or with a blank between the
+// pairs, is wrapped on screen and converted whole.
+TEST_P(LongPasteTest, ConvertsEveryPair) {
+    std::vector<std::uint8_t> expected;
+    QString text;
+    for (int i = 0; text.size() < (1 << 20); ++i) {
+        const auto byte = static_cast<std::uint8_t>(i * 37 + i / 256);
+        expected.push_back(byte);
+        text += QStringLiteral("%1").arg(byte, 2, 16, QLatin1Char('0')) + QLatin1String(GetParam().separator);
+    }
+    QApplication::clipboard()->setText(text);
+    auto* memo = Find<PlainTextEditor>("Memo1");
+    memo->setFocus();
+    const QKeyCombination paste = QKeySequence(QKeySequence::Paste)[0];
+    QTest::keyClick(memo, paste.key(), paste.keyboardModifiers());
+    ASSERT_EQ(memo->toPlainText().size(), text.size());
+
+    ClickOutput({SaveAs(PathOf("long.dat"))});
+    EXPECT_EQ(ReadBytes(dir_.File("long.dat")), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, LongPasteTest, testing::Values(LongPaste{"Solid", ""}, LongPaste{"SpacedPairs", " "}),
+                         [](const testing::TestParamInfo<LongPaste>& info) { return std::string(info.param.name); });
 
 TEST_F(MainWindowTest, JapaneseTextBesideDigitsAddsNoDigit) {
     Type(QStringLiteral("41 ア 42 ｱ Ａ"));

@@ -1,7 +1,6 @@
 #include "ui/Editor/LineWrapper.h"
 
 #include <QTextBoundaryFinder>
-#include <QTextOption>
 #include <algorithm>
 #include <cmath>
 
@@ -12,6 +11,9 @@ namespace {
 // Lines looked at are remembered up to this many; beyond it they are found
 // again when next shown, which is cheap.
 constexpr std::size_t kRememberedLines = 4096;
+
+// Qt's text layout puts tab stops this far apart unless told otherwise.
+constexpr qreal kTabStop = 80;
 
 bool IsAsciiLetterOrDigit(char16_t c) {
     return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
@@ -151,7 +153,7 @@ qreal LineWrapper::advance(QStringView cluster, qreal x) {
     if (cluster.size() == 1) {
         const char16_t c = cluster.front().unicode();
         if (c == u'\t') {
-            const qreal stop = QTextOption().tabStopDistance();
+            const qreal stop = kTabStop;
             return (std::floor(x / stop) + 1) * stop - x;
         }
         float& known = charAdvances_[c];

@@ -547,7 +547,8 @@ void PlainTextEditor::keyPressEvent(QKeyEvent* event) {
     }
     const QString text = event->text();
     const bool command = event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
-    if (!command && !text.isEmpty() && (text.front().isPrint() || text.front() == u'\t')) {
+    const char32_t first = text.isEmpty() ? 0 : text.toUcs4().front();
+    if (!command && (QChar::isPrint(first) || first == u'\t')) {
         replaceSelection(text, true);
         event->accept();
         return;

@@ -1,0 +1,244 @@
+#include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QTest>
+#include <functional>
+#include <gtest/gtest.h>
+
+#include "tests/ui/ModalDriver.h"
+#include "ui/Editor/PlainTextEditor.h"
+
+namespace hexquill {
+namespace {
+
+// The editor alone, shown at the main window's editor size.
+class PlainTextEditorTest : public testing::Test {
+public:
+    PlainTextEditorTest() {
+        editor_.setFont(QFont(QStringLiteral("ＭＳ Ｐゴシック"), 9));
+        editor_.resize(492, 320);
+        editor_.show();
+        editor_.setFocus();
+    }
+
+    // Types `text` a character at a time, as a keyboard does.
+    void Keys(const QString& text) {
+        for (const char32_t c : text.toUcs4()) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromUcs4(&c, 1));
+            QApplication::sendEvent(&editor_, &press);
+        }
+    }
+    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(&editor_, key, modifiers);
+    }
+    void Key(QKeySequence::StandardKey standard) {
+        const QKeyCombination combination = QKeySequence(standard)[0];
+        QTest::keyClick(&editor_, combination.key(), combination.keyboardModifiers());
+    }
+    qsizetype CursorPosition() const { return editor_.inputMethodQuery(Qt::ImAbsolutePosition).toLongLong(); }
+    QRect CursorRect() const { return editor_.inputMethodQuery(Qt::ImCursorRectangle).toRect(); }
+
+    PlainTextEditor editor_;
+};
+
+struct KeyCase {
+    const char* name;
+    std::function<void(PlainTextEditorTest&)> keys;
+    QString text;
+};
+
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
+
+class EditingKeys : public PlainTextEditorTest, public testing::WithParamInterface<KeyCase> {};
+
+TEST_P(EditingKeys, GiveTheText) {
+    GetParam().keys(*this);
+    EXPECT_EQ(editor_.toPlainText(), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EditingKeys,
+    testing::Values(
+        KeyCase{"TypeAndBackspace",
+                [](PlainTextEditorTest& t) {
+                    t.Keys(QStringLiteral("0123"));
+                    t.Key(Qt::Key_Backspace);
+                },
+                QStringLiteral("012")},
+        KeyCase{"TypeInTheMiddle",
+                [](PlainTextEditorTest& t) {
+                    t.Keys(QStringLiteral("ab"));
+                    t.Key(Qt::Key_Left);
+                    t.Key(Qt::Key_Left);
+                    t.Keys(QStringLiteral("x"));
+                },
+                QStringLiteral("xab")},
+        KeyCase{"EnterSplitsTheLine",
+                [](PlainTextEditorTest& t) {
+                    t.Keys(QStringLiteral("4142"));
+                    t.Key(Qt::Key_Left);
+                    t.Key(Qt::Key_Left);
+                    t.Key(Qt::Key_Return);
+                },
+                QStringLiteral("41\n42")},
+        KeyCase{"BackspaceJoinsLines",
+                [](PlainTextEditorTest& t) {
+                    t.Keys(QStringLiteral("41"));
+                    t.Key(Qt::Key_Return);
+                    t.Keys(QStringLiteral("42"));
+                    t.Key(Qt::Key_Home);
+                    t.Key(Qt::Key_Backspace);
+                },
+                QStringLiteral("4142")},
+        KeyCase{"TypingReplacesASelection",
+                [](PlainTextEditorTest& t) {
+                    t.Keys(QStringLiteral("41 42"));
+                    t.Key(Qt::Key_Left, Qt::ShiftModifier);
+                    t.Key(Qt::Key_Left, Qt::ShiftModifier);
+                    t.Keys(QStringLiteral("FF"));
+                },
+                QStringLiteral("41 FF")},
+        KeyCase{"DeleteTakesTheNextCharacter",
+                [](PlainTextEditorTest& t) {
+                    t.Keys(QStringLiteral("abc"));
+                    t.Key(Qt::Key_Home);
+                    t.Key(Qt::Key_Delete);
+                },
+                QStringLiteral("bc")},
+        KeyCase{"ControlBackspaceTakesAWord",
+                [](PlainTextEditorTest& t) {
+                    t.Keys(QStringLiteral("41 4243"));
+                    t.Key(QKeySequence::DeleteStartOfWord);
+                },
+                QStringLiteral("41 ")},
+        KeyCase{"BackspaceTakesASurrogatePairWhole",
+                [](PlainTextEditorTest& t) {
+                    t.Keys(QStringLiteral("a\U0001F600"));
+                    t.Key(Qt::Key_Backspace);
+                },
+                QStringLiteral("a")},
+        KeyCase{"RightStepsOverASurrogatePair",
+                [](PlainTextEditorTest& t) {
+                    t.Keys(QStringLiteral("\U0001F600b"));
+                    t.Key(Qt::Key_Home);
+                    t.Key(Qt::Key_Right);
+                    t.Keys(QStringLiteral("x"));
+                },
+                QStringLiteral("\U0001F600xb")},
+        KeyCase{"UndoTakesBackTypingAsOne",
+                [](PlainTextEditorTest& t) {
+                    t.Keys(QStringLiteral("41"));
+                    t.Key(Qt::Key_Return);
+                    t.Keys(QStringLiteral("4243"));
+                    t.Key(QKeySequence::Undo);
+                },
+                QStringLiteral("41\n")},
+        KeyCase{"RedoPutsItBack",
+                [](PlainTextEditorTest& t) {
+                    t.Keys(QStringLiteral("4243"));
+                    t.Key(Qt::Key_Backspace);
+                    t.Key(QKeySequence::Undo);
+                    t.Key(QKeySequence::Undo);
+                    t.Key(QKeySequence::Redo);
+                },
+                QStringLiteral("4243")},
+        KeyCase{"UndoAfterSelectAllAndDeleteRestores",
+                [](PlainTextEditorTest& t) {
+                    t.Keys(QStringLiteral("41 42"));
+                    t.Key(QKeySequence::SelectAll);
+                    t.Key(Qt::Key_Delete);
+                    t.Key(QKeySequence::Undo);
+                },
+                QStringLiteral("41 42")}),
+    [](const testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+
+TEST_F(PlainTextEditorTest, PasteTurnsEveryLineBreakIntoANewline) {
+    QApplication::clipboard()->setText(QStringLiteral("41\r\n42\r43\u202944"));
+    Keys(QStringLiteral("00 "));
+    Key(QKeySequence::Paste);
+    EXPECT_EQ(editor_.toPlainText(), QStringLiteral("00 41\n42\n43\n44"));
+    Key(QKeySequence::Undo);
+    EXPECT_EQ(editor_.toPlainText(), QStringLiteral("00 "));
+}
+
+TEST_F(PlainTextEditorTest, CopyAndCutPutTheSelectionOnTheClipboard) {
+    editor_.setPlainText(QStringLiteral("41 42\n43"));
+    Key(QKeySequence::SelectAll);
+    Key(QKeySequence::Copy);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("41 42\n43"));
+
+    Key(QKeySequence::MoveToStartOfDocument);
+    Key(QKeySequence::SelectNextWord);
+    Key(QKeySequence::Cut);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("41 "));
+    EXPECT_EQ(editor_.toPlainText(), QStringLiteral("42\n43"));
+}
+
+// An input method first shows what is being composed, which is not yet
+// text, then commits it.
+TEST_F(PlainTextEditorTest, InputMethodComposesThenCommits) {
+    Keys(QStringLiteral("41 "));
+    QInputMethodEvent compose(QStringLiteral("よんに"), {});
+    QApplication::sendEvent(&editor_, &compose);
+    EXPECT_EQ(editor_.toPlainText(), QStringLiteral("41 "));
+
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("４２"));
+    QApplication::sendEvent(&editor_, &commit);
+    EXPECT_EQ(editor_.toPlainText(), QStringLiteral("41 ４２"));
+    EXPECT_EQ(editor_.inputMethodQuery(Qt::ImSurroundingText).toString(), QStringLiteral("41 ４２"));
+    EXPECT_EQ(editor_.inputMethodQuery(Qt::ImCursorPosition).toInt(), 5);
+
+    // Reconversion: the method replaces the two characters before the caret.
+    QInputMethodEvent replace;
+    replace.setCommitString(QStringLiteral("42"), -2, 2);
+    QApplication::sendEvent(&editor_, &replace);
+    EXPECT_EQ(editor_.toPlainText(), QStringLiteral("41 42"));
+}
+
+// A run of digits longer than a row wraps anywhere; Down goes to the next
+// row of the same line, at the same place.
+TEST_F(PlainTextEditorTest, DownAndUpMoveByRowsOfAWrappedLine) {
+    editor_.setPlainText(QStringLiteral("0123456789ABCDEF").repeated(20));
+    const QRect first = CursorRect();
+    Key(Qt::Key_Down);
+    const QRect second = CursorRect();
+    EXPECT_GT(CursorPosition(), 40);
+    EXPECT_LT(CursorPosition(), 100);
+    EXPECT_EQ(second.left(), first.left());
+    EXPECT_EQ(second.top(), first.bottom() + 1);
+    Key(Qt::Key_Up);
+    EXPECT_EQ(CursorPosition(), 0);
+}
+
+TEST_F(PlainTextEditorTest, ClicksPlaceTheCaretAndDoubleClicksSelectAWord) {
+    editor_.setPlainText(QStringLiteral("41 4243 44\nsecond line"));
+    Key(Qt::Key_Down);
+    const QPoint onSecondLine = CursorRect().center() - editor_.viewport()->pos();
+    Key(QKeySequence::MoveToStartOfDocument);
+    QTest::mouseClick(editor_.viewport(), Qt::LeftButton, {}, onSecondLine);
+    EXPECT_EQ(CursorPosition(), 11);
+
+    Key(QKeySequence::MoveToStartOfDocument);
+    Key(Qt::Key_Right);
+    Key(Qt::Key_Right);
+    Key(Qt::Key_Right);
+    Key(Qt::Key_Right);
+    const QPoint inSecondWord = CursorRect().center() - editor_.viewport()->pos();
+    QTest::mouseDClick(editor_.viewport(), Qt::LeftButton, {}, inSecondWord);
+    EXPECT_EQ(editor_.selectedText(), QStringLiteral("4243"));
+}
+
+// A million lines: the end is reached at once and shown on the screen.
+TEST_F(PlainTextEditorTest, EndOfAMillionLinesIsShown) {
+    editor_.setPlainText(QStringLiteral("00112233445566778899AABBCCDDEEFF\n").repeated(1'000'000) + QStringLiteral("FF"));
+    Key(QKeySequence::MoveToEndOfDocument);
+    EXPECT_EQ(CursorPosition(), editor_.toPlainText().size());
+    EXPECT_TRUE(editor_.rect().contains(CursorRect())) << "caret at " << CursorRect().top();
+    Keys(QStringLiteral("0"));
+    EXPECT_TRUE(editor_.toPlainText().endsWith(QStringLiteral("\nFF0")));
+}
+
+}  // namespace
+}  // namespace hexquill
