@@ -12,6 +12,7 @@
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include "ui/Editor/PlainTextEditor.h"
 #include <QTimer>
@@ -21,6 +22,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <string>
 #include <sys/wait.h>
@@ -47,6 +49,7 @@ const Case kCases[] = {
     {"1 MiB, one solid line", Shape::kOneSolidLine, 1 * kMiB},
     {"1 MiB, one line of spaced pairs", Shape::kOneSpacedLine, 1 * kMiB},
     {"8 MiB, lines of 32 digits", Shape::kLinesOf32Digits, 8 * kMiB},
+    {"8 MiB, one solid line", Shape::kOneSolidLine, 8 * kMiB},
     {"32 MiB, lines of 32 digits", Shape::kLinesOf32Digits, 32 * kMiB},
     {"128 MiB, lines of 32 digits", Shape::kLinesOf32Digits, 128 * kMiB},
     {"128 MiB, one solid line", Shape::kOneSolidLine, 128 * kMiB},
@@ -111,6 +114,56 @@ Timings PasteAndConvert(TfrmMain& window, const QString& text, const std::string
     return timings;
 }
 
+// Median time of `act` followed by a repaint of the editor, in milliseconds.
+double MedianMilliseconds(QWidget* editor, const std::function<void()>& act) {
+    std::vector<double> times;
+    for (int i = 0; i < 15; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        act();
+        editor->repaint();
+        times.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+void Press(QWidget* editor, QKeySequence::StandardKey key) {
+    const QKeyCombination combination = QKeySequence(key)[0];
+    QKeyEvent press(QEvent::KeyPress, combination.key(), combination.keyboardModifiers());
+    QApplication::sendEvent(editor, &press);
+}
+
+void Type(QWidget* editor) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_0, Qt::NoModifier, QStringLiteral("0"));
+    QApplication::sendEvent(editor, &press);
+}
+
+// Typing, moving and scrolling with the whole text in the editor.
+void PrintResponsiveness(hexquill::PlainTextEditor* memo) {
+    const double typeAtEnd = MedianMilliseconds(memo, [memo] {
+        Press(memo, QKeySequence::MoveToEndOfDocument);
+        Type(memo);
+    });
+    const double typeAtStart = MedianMilliseconds(memo, [memo] {
+        Press(memo, QKeySequence::MoveToStartOfDocument);
+        Type(memo);
+    });
+    const double pageDown = MedianMilliseconds(memo, [memo] { Press(memo, QKeySequence::MoveToNextPage); });
+    const double wheel = MedianMilliseconds(memo, [memo] {
+        const QPointF inside(10, 10);
+        QWheelEvent turn(inside, memo->viewport()->mapToGlobal(inside), QPoint(), QPoint(0, -120), Qt::NoButton,
+                         Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(memo->viewport(), &turn);
+    });
+    const double selectToEnd = MedianMilliseconds(memo, [memo] {
+        Press(memo, QKeySequence::MoveToStartOfDocument);
+        Press(memo, QKeySequence::SelectEndOfDocument);
+    });
+    std::printf("%-34s type at end %.2f ms, at start %.2f ms, page down %.2f ms, wheel %.2f ms, select to end %.2f ms\n",
+                "", typeAtEnd, typeAtStart, pageDown, wheel, selectToEnd);
+}
+
 long PeakResidentKiB() {
     std::ifstream status("/proc/self/status");
     std::string field;
@@ -160,6 +213,7 @@ void RunCase(const Case& benchCase, int repetitions) {
                 benchCase.name, Median(paste), Median(toDialog), Median(paste) + Median(toDialog), Median(write),
                 static_cast<double>(PeakResidentKiB()) / 1024, static_cast<double>(PeakResidentKiB()) / 1024 / textMiB,
                 written ? "" : "  WRONG FILE SIZE");
+    PrintResponsiveness(frmMain.findChild<hexquill::PlainTextEditor*>(QStringLiteral("Memo1")));
     std::fflush(stdout);
 }
 

@@ -114,22 +114,22 @@ qsizetype LineWrapper::rowEnd(QStringView line, qsizetype start) {
 }
 
 qsizetype LineWrapper::fitRow(QStringView window, bool& fitsWhole) {
-    // Hex digits and letters offer no break between them: a row of them is
-    // filled by width alone.
-    if (std::all_of(window.begin(), window.end(), [](QChar c) { return IsAsciiLetterOrDigit(c.unicode()); })) {
-        qreal x = 0;
-        for (qsizetype i = 0; i < window.size(); ++i) {
-            x += advance(window.sliced(i, 1), x);
-            if (x > width_ && i > 0) return i;
+    // Hex digits and letters offer no break between them: while only they
+    // come, the row is filled by width alone.
+    qreal x = 0;
+    for (qsizetype i = 0; i < window.size() && IsAsciiLetterOrDigit(window[i].unicode()); ++i) {
+        x += charAdvance(window[i].unicode());
+        if (x > width_ && i > 0) return i;
+        if (i + 1 == window.size()) {
+            fitsWhole = true;
+            return window.size();
         }
-        fitsWhole = true;
-        return window.size();
     }
 
     QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, window);
     QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, window);
     qsizetype lastBreak = 0;
-    qreal x = 0;
+    x = 0;
     for (qsizetype position = 0; position < window.size();) {
         const qsizetype next = clusters.toNextBoundary();
         const QStringView cluster = window.sliced(position, next - position);
@@ -149,6 +149,12 @@ qsizetype LineWrapper::fitRow(QStringView window, bool& fitsWhole) {
     return window.size();
 }
 
+qreal LineWrapper::charAdvance(char16_t c) {
+    float& known = charAdvances_[c];
+    if (known < 0) known = static_cast<float>(metrics_.horizontalAdvance(QChar(c)));
+    return known;
+}
+
 qreal LineWrapper::advance(QStringView cluster, qreal x) {
     if (cluster.size() == 1) {
         const char16_t c = cluster.front().unicode();
@@ -156,9 +162,7 @@ qreal LineWrapper::advance(QStringView cluster, qreal x) {
             const qreal stop = kTabStop;
             return (std::floor(x / stop) + 1) * stop - x;
         }
-        float& known = charAdvances_[c];
-        if (known < 0) known = static_cast<float>(metrics_.horizontalAdvance(QChar(c)));
-        return known;
+        return charAdvance(c);
     }
     return metrics_.horizontalAdvance(cluster.toString());
 }

@@ -51,6 +51,7 @@ private:
     qsizetype rowEnd(QStringView line, qsizetype start);
     qsizetype fitRow(QStringView window, bool& fitsWhole);
     qreal advance(QStringView cluster, qreal x);
+    qreal charAdvance(char16_t c);
 
     QFont font_;
     QFontMetricsF metrics_{QFont()};

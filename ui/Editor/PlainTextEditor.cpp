@@ -133,9 +133,8 @@ void PlainTextEditor::applyEdit(qsizetype position, qsizetype length, const QStr
     } else {
         wrapper_.forgetAll();
     }
-    // The first row shown must still exist.
     top_.line = std::min(top_.line, buffer_.lineCount() - 1);
-    top_.row = std::min(top_.row, wrapper_.rowCount(buffer_, top_.line) - 1);
+    keepTopRow();
     wantedX_ = -1;
     viewport()->update();
 }
@@ -479,8 +478,14 @@ void PlainTextEditor::relayout() {
     textFont_.setKerning(false);
     wrapper_.setFont(textFont_);
     wrapper_.setWidth(std::max(0, viewport()->width() - 2 * kMargin));
-    top_.row = std::min(top_.row, wrapper_.rowCount(buffer_, top_.line) - 1);
+    keepTopRow();
     viewport()->update();
+}
+
+// The first row shown must still exist; only when it does not are the rows
+// of its line counted, which for a long line takes a while.
+void PlainTextEditor::keepTopRow() {
+    if (!wrapper_.row(buffer_, top_.line, top_.row)) top_.row = wrapper_.rowCount(buffer_, top_.line) - 1;
 }
 
 void PlainTextEditor::restartBlinking() {

@@ -103,6 +103,7 @@ private:
     void scrollRows(qsizetype rows);
     void ensureCursorVisible();
     void relayout();
+    void keepTopRow();
     void restartBlinking();
 
     TextBuffer buffer_;
