@@ -1,7 +1,9 @@
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
@@ -228,6 +230,46 @@ TEST_F(PlainTextEditorTest, ClicksPlaceTheCaretAndDoubleClicksSelectAWord) {
     const QPoint inSecondWord = CursorRect().center() - editor_.viewport()->pos();
     QTest::mouseDClick(editor_.viewport(), Qt::LeftButton, {}, inSecondWord);
     EXPECT_EQ(editor_.selectedText(), QStringLiteral("4243"));
+}
+
+TEST_F(PlainTextEditorTest, ScreenReadersSeeAnEditableTextWithItsCaretAndSelection) {
+    editor_.setPlainText(QStringLiteral("41 42\n43"));
+    editor_.setSelection(3, 5);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&editor_);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->role(), QAccessible::EditableText);
+    EXPECT_TRUE(accessible->state().editable);
+    EXPECT_TRUE(accessible->state().multiLine);
+
+    QAccessibleTextInterface* text = accessible->textInterface();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->characterCount(), 8);
+    EXPECT_EQ(text->cursorPosition(), 5);
+    ASSERT_EQ(text->selectionCount(), 1);
+    int start = 0;
+    int end = 0;
+    text->selection(0, &start, &end);
+    EXPECT_EQ(std::pair(start, end), std::pair(3, 5));
+    EXPECT_EQ(text->textAtOffset(6, QAccessible::LineBoundary, &start, &end), QStringLiteral("43"));
+    EXPECT_FALSE(text->characterRect(0).isEmpty());
+
+    accessible->editableTextInterface()->replaceText(0, 2, QStringLiteral("FF"));
+    EXPECT_EQ(editor_.toPlainText(), QStringLiteral("FF 42\n43"));
+}
+
+TEST_F(PlainTextEditorTest, DroppedTextLandsWhereItIsDropped) {
+    editor_.setPlainText(QStringLiteral("41 42"));
+    editor_.setSelection(3, 3);
+    const QPointF beforeSecondPair = editor_.characterRect(3).topLeft() + QPointF(0, 2);
+    QMimeData data;
+    data.setText(QStringLiteral("FF "));
+    QDragEnterEvent enter(beforeSecondPair.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(editor_.viewport(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(beforeSecondPair, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(editor_.viewport(), &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_EQ(editor_.toPlainText(), QStringLiteral("41 FF 42"));
 }
 
 // A million lines: the end is reached at once and shown on the screen.

@@ -1,7 +1,11 @@
 #include "ui/Editor/PlainTextEditor.h"
 
+#include "ui/Editor/AccessibleEditor.h"
+
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QDropEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -36,6 +40,9 @@ QString MenuText(const char* text, QKeySequence::StandardKey key) {
 }  // namespace
 
 PlainTextEditor::PlainTextEditor(QWidget* parent) : QAbstractScrollArea(parent) {
+    static const bool accessible = (QAccessible::installFactory(AccessibleEditorFactory), true);
+    Q_UNUSED(accessible);
+    viewport()->setAcceptDrops(true);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled);
     setAttribute(Qt::WA_KeyCompression);
@@ -76,7 +83,27 @@ void PlainTextEditor::clear() {
 void PlainTextEditor::selectAll() {
     anchor_ = 0;
     cursor_ = buffer_.size();
+    announceCursor();
     viewport()->update();
+}
+
+void PlainTextEditor::setSelection(qsizetype anchor, qsizetype cursor) {
+    anchor_ = std::clamp<qsizetype>(anchor, 0, buffer_.size());
+    cursor_ = std::clamp<qsizetype>(cursor, 0, buffer_.size());
+    history_.breakTyping();
+    ensureCursorVisible();
+}
+
+QRect PlainTextEditor::characterRect(qsizetype position) {
+    const RowRef ref = rowOf(std::clamp<qsizetype>(position, 0, buffer_.size()));
+    const std::optional<int> top = rowTop(ref);
+    if (!top) return {};
+    const LineWrapper::Row range = rowRange(ref);
+    const auto layout = layoutRow(ref, false);
+    const auto inRow = static_cast<int>(position - range.start);
+    const qreal left = layout->lineAt(0).cursorToX(inRow);
+    const qreal right = layout->lineAt(0).cursorToX(inRow + 1);
+    return QRect(kMargin + qFloor(left), *top, std::max(1, qCeil(right - left)), rowHeight());
 }
 
 void PlainTextEditor::copy() {
@@ -125,6 +152,18 @@ void PlainTextEditor::replaceSelection(const QString& text, bool typed) {
 }
 
 void PlainTextEditor::applyEdit(qsizetype position, qsizetype length, const QString& with) {
+    if (QAccessible::isActive()) {
+        if (length == 0) {
+            QAccessibleTextInsertEvent inserted(this, static_cast<int>(position), with);
+            QAccessible::updateAccessibility(&inserted);
+        } else if (with.isEmpty()) {
+            QAccessibleTextRemoveEvent removed(this, static_cast<int>(position), buffer_.text().mid(position, length));
+            QAccessible::updateAccessibility(&removed);
+        } else {
+            QAccessibleTextUpdateEvent updated(this, static_cast<int>(position), buffer_.text().mid(position, length), with);
+            QAccessible::updateAccessibility(&updated);
+        }
+    }
     const qsizetype linesBefore = buffer_.lineCount();
     const qsizetype line = buffer_.lineOf(position);
     buffer_.replace(position, length, with);
@@ -468,7 +507,18 @@ void PlainTextEditor::ensureCursorVisible() {
         }
     }
     restartBlinking();
+    announceCursor();
     viewport()->update();
+}
+
+void PlainTextEditor::announceCursor() {
+    if (!QAccessible::isActive()) return;
+    if (hasSelection()) {
+        QAccessibleTextSelectionEvent selected(this, static_cast<int>(selectionStart()), static_cast<int>(selectionEnd()));
+        QAccessible::updateAccessibility(&selected);
+    }
+    QAccessibleTextCursorEvent moved(this, static_cast<int>(cursor_));
+    QAccessible::updateAccessibility(&moved);
 }
 
 void PlainTextEditor::relayout() {
@@ -684,6 +734,26 @@ void PlainTextEditor::focusInEvent(QFocusEvent* event) {
     QAbstractScrollArea::focusInEvent(event);
     restartBlinking();
     viewport()->update();
+}
+
+// Text dragged in from elsewhere lands where it is dropped.
+void PlainTextEditor::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasText()) event->acceptProposedAction();
+}
+
+void PlainTextEditor::dragMoveEvent(QDragMoveEvent* event) {
+    if (!event->mimeData()->hasText()) return;
+    cursor_ = anchor_ = positionAt(event->position());
+    viewport()->update();
+    event->acceptProposedAction();
+}
+
+void PlainTextEditor::dropEvent(QDropEvent* event) {
+    if (!event->mimeData()->hasText()) return;
+    cursor_ = anchor_ = positionAt(event->position());
+    replaceSelection(event->mimeData()->text(), false);
+    event->acceptProposedAction();
+    setFocus();
 }
 
 void PlainTextEditor::focusOutEvent(QFocusEvent* event) {

@@ -28,6 +28,16 @@ public:
 
     QString toPlainText() const { return buffer_.text(); }
     QString selectedText() const;
+    qsizetype cursorPosition() const { return cursor_; }
+    // Where the selection starts and ends, the same place when none.
+    std::pair<qsizetype, qsizetype> selection() const { return {selectionStart(), selectionEnd()}; }
+    // Selects from `anchor` to `cursor`, scrolling the cursor into view.
+    void setSelection(qsizetype anchor, qsizetype cursor);
+    // The box of the character at `position` in the viewport, empty when it
+    // is off the screen.
+    QRect characterRect(qsizetype position);
+    // The text position under `point` in the viewport.
+    qsizetype positionAt(QPointF point);
     bool isUndoAvailable() const { return history_.canUndo(); }
     bool isRedoAvailable() const { return history_.canRedo(); }
 
@@ -59,6 +69,9 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // A row on the screen: row `row` of line `line`.
@@ -96,7 +109,6 @@ private:
     std::optional<int> rowTop(RowRef ref);
     int rowHeight() const;
     int visibleRows() const;
-    qsizetype positionAt(QPointF point);
     qsizetype positionInRow(RowRef ref, qreal x);
     qreal cursorX();
     QRect cursorRect();
@@ -105,6 +117,7 @@ private:
     void relayout();
     void keepTopRow();
     void restartBlinking();
+    void announceCursor();
 
     TextBuffer buffer_;
     EditHistory history_;
