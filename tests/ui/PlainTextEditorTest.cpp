@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QTest>
+#include <QWheelEvent>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -128,6 +129,13 @@ INSTANTIATE_TEST_SUITE_P(
                     t.Keys(QStringLiteral("x"));
                 },
                 QStringLiteral("\U0001F600xb")},
+        KeyCase{"TabTypesATab",
+                [](PlainTextEditorTest& t) {
+                    t.Keys(QStringLiteral("41"));
+                    t.Key(Qt::Key_Tab);
+                    t.Keys(QStringLiteral("42"));
+                },
+                QStringLiteral("41\t42")},
         KeyCase{"UndoTakesBackTypingAsOne",
                 [](PlainTextEditorTest& t) {
                     t.Keys(QStringLiteral("41"));
@@ -212,6 +220,21 @@ TEST_F(PlainTextEditorTest, DownAndUpMoveByRowsOfAWrappedLine) {
     EXPECT_EQ(second.top(), first.bottom() + 1);
     Key(Qt::Key_Up);
     EXPECT_EQ(CursorPosition(), 0);
+}
+
+// Three fine steps of a touchpad make one wheel step: three rows.
+TEST_F(PlainTextEditorTest, WheelScrollsByRowsAndAddsUpFineSteps) {
+    editor_.setPlainText(QStringLiteral("00\n").repeated(200));
+    const int firstRowTop = editor_.characterRect(0).top();
+    for (int i = 0; i < 3; ++i) {
+        const QPointF inside(10, 10);
+        QWheelEvent turn(inside, editor_.viewport()->mapToGlobal(inside), QPoint(), QPoint(0, -40), Qt::NoButton,
+                         Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(editor_.viewport(), &turn);
+    }
+    const qsizetype fourthLine = 3 * QApplication::wheelScrollLines();
+    EXPECT_TRUE(editor_.characterRect(0).isEmpty());
+    EXPECT_EQ(editor_.characterRect(fourthLine).top(), firstRowTop);
 }
 
 TEST_F(PlainTextEditorTest, ClicksPlaceTheCaretAndDoubleClicksSelectAWord) {

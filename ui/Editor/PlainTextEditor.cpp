@@ -705,9 +705,17 @@ void PlainTextEditor::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void PlainTextEditor::wheelEvent(QWheelEvent* event) {
-    const int steps = event->angleDelta().y() / QWheelEvent::DefaultDeltasPerStep;
-    scrollRows(-static_cast<qsizetype>(steps) * QApplication::wheelScrollLines());
+    // Fine-grained wheels and touchpads send fractions of a step; they add up.
+    wheelTurned_ += event->angleDelta().y() * QApplication::wheelScrollLines();
+    const int rows = wheelTurned_ / QWheelEvent::DefaultDeltasPerStep;
+    wheelTurned_ -= rows * QWheelEvent::DefaultDeltasPerStep;
+    scrollRows(-rows);
     event->accept();
+}
+
+// Tab types a tab, as in any plain editor, instead of moving the focus on.
+bool PlainTextEditor::focusNextPrevChild(bool) {
+    return false;
 }
 
 void PlainTextEditor::contextMenuEvent(QContextMenuEvent* event) {

@@ -66,6 +66,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
@@ -130,6 +131,7 @@ private:
     QString preedit_;
     qsizetype preeditCursor_ = 0;
     bool selectingWithMouse_ = false;
+    int wheelTurned_ = 0;  // eighths of a degree, times rows per step
     bool cursorShown_ = true;
     QTimer blink_;
 };
