@@ -1,0 +1,45 @@
+#include "conversion/BinaryOutputCommand.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+#include <sys/resource.h>
+#include <vector>
+
+#include "tests/conversion/CommandFixture.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TempDir.h"
+
+namespace hexquill {
+namespace {
+
+using test::Bytes;
+using test::ReadBytes;
+
+TEST_F(BinaryOutputCommandTest, OpenFailureShowsItsCode) {
+    const std::string file = dir_.File("locked.bin");
+    test::WriteBytes(file, Bytes("xyz"));
+    const test::ForeignLock lock(file);
+    ASSERT_TRUE(lock.Held());
+    FakeWindow window({"41"}, file);
+    RunBinaryOutputCommand(window);
+    EXPECT_EQ(window.messages, std::vector<std::string>{"Error! (-2)"});
+}
+
+TEST_F(BinaryOutputCommandTest, WriteFailureShowsItsCode) {
+    const std::string file = dir_.File("limited.bin");
+    const int result = test::RunInChildProcess([&file] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{1, 1};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 100;
+        FakeWindow window({"41 42 43"}, file);
+        RunBinaryOutputCommand(window);
+        return window.messages == std::vector<std::string>{"Error! (-4)"} ? 0 : 1;
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(ReadBytes(file), Bytes("A"));
+}
+
+}  // namespace
+}  // namespace hexquill
