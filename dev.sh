@@ -11,6 +11,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev xxd
     desktop-file-utils appstream binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
     clang libclang-rt-14-dev
+    g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix googletest wine wine64
 )
 
 install_missing() {
@@ -31,6 +32,31 @@ build() {
     cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
     cmake --build build
 }
+
+build_windows() {
+    local arch=$1
+    shift
+    cmake -S . -B "build-windows-$arch" -G Ninja -DCMAKE_BUILD_TYPE=Release -DHEXQUILL_CORE_ONLY=ON \
+        -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DHEXQUILL_MINGW_ARCH="$arch" "$@"
+    cmake --build "build-windows-$arch"
+}
+
+# The conversion core and its tests for Windows: the 64-bit tests run under
+# Wine, in a prefix of their own that the first run creates; the 32-bit
+# build only has to compile.
+test_windows() (
+    export WINEPREFIX=$PWD/build-windows-x86_64/wine WINEDEBUG=-all
+    build_windows x86_64 -DCMAKE_CROSSCOMPILING_EMULATOR="env;WINEPREFIX=$WINEPREFIX;WINEDEBUG=-all;wine"
+    build_windows i686
+    # Wine's services start here, with their output away from ctest's: started
+    # by a test, they would keep ctest waiting on that test until Wine exits.
+    # The server needs the prefix folder; wineboot fills it on the first run.
+    mkdir -p "$WINEPREFIX"
+    wineserver -p
+    trap 'wineserver -k' EXIT
+    wine wineboot >/dev/null 2>&1
+    ctest --test-dir build-windows-x86_64 --output-on-failure
+)
 
 # Every test again with AddressSanitizer (leaks included) and
 # UndefinedBehaviorSanitizer; any report fails the run.
@@ -66,6 +92,7 @@ case "${1:-}" in
     test)
         build
         ctest --test-dir build --output-on-failure
+        test_windows
         test_with_sanitizers
         fuzz
         ;;
