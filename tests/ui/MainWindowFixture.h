@@ -8,7 +8,10 @@
 #include "ui/Editor/PlainTextEditor.h"
 #include <QTest>
 #include <QToolButton>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 #include "tests/support/TempDir.h"
 #include "tests/ui/ModalDriver.h"
@@ -46,12 +49,29 @@ inline test::ModalAction ExpectMessage(const QString& text) {
     };
 }
 
+// Files under `dir` that this process still holds open.
+inline std::vector<std::string> FilesOpenUnder(const std::filesystem::path& dir) {
+    const std::string prefix = std::filesystem::canonical(dir).string() + "/";
+    std::vector<std::string> open;
+    for (const auto& descriptor : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        const std::string target = std::filesystem::read_symlink(descriptor.path(), error).string();
+        if (!error && target.starts_with(prefix)) open.push_back(target);
+    }
+    return open;
+}
+
 // The main window and its version dialog, shown, with a scratch folder.
+// Whatever a test does, no file in the folder may be left open.
 class MainWindowTest : public testing::Test {
 protected:
     MainWindowTest() : frmVersion_(&frmMain_) {
         frmMain_.setVersionDialog(frmVersion_);
         frmMain_.show();
+    }
+    void TearDown() override {
+        const std::vector<std::string> open = FilesOpenUnder(dir_.Path());
+        EXPECT_TRUE(open.empty()) << "still open: " << testing::PrintToString(open);
     }
 
     template <typename T>
