@@ -1,7 +1,5 @@
 #include "ui/Editor/PlainTextEditor.h"
 
-#include "ui/Editor/AccessibleEditor.h"
-
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
@@ -14,9 +12,11 @@
 #include <QStyleHints>
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
-#include <functional>
 #include <algorithm>
+#include <functional>
 #include <limits>
+
+#include "ui/Editor/AccessibleEditor.h"
 
 namespace hexquill {
 
@@ -33,7 +33,7 @@ constexpr qsizetype kSurroundingReach = 512;
 QString MenuText(const char* text, QKeySequence::StandardKey key) {
     QString label = QCoreApplication::translate("QWidgetTextControl", text);
     const QString shortcut = QKeySequence(key).toString(QKeySequence::NativeText);
-    if (!shortcut.isEmpty()) label += u'\t' + shortcut;
+    if (!shortcut.isEmpty() && QGuiApplication::styleHints()->showShortcutsInContextMenus()) label += u'\t' + shortcut;
     return label;
 }
 
@@ -152,26 +152,17 @@ void PlainTextEditor::replaceSelection(const QString& text, bool typed) {
 }
 
 void PlainTextEditor::applyEdit(qsizetype position, qsizetype length, const QString& with) {
-    if (QAccessible::isActive()) {
-        if (length == 0) {
-            QAccessibleTextInsertEvent inserted(this, static_cast<int>(position), with);
-            QAccessible::updateAccessibility(&inserted);
-        } else if (with.isEmpty()) {
-            QAccessibleTextRemoveEvent removed(this, static_cast<int>(position), buffer_.text().mid(position, length));
-            QAccessible::updateAccessibility(&removed);
-        } else {
-            QAccessibleTextUpdateEvent updated(this, static_cast<int>(position), buffer_.text().mid(position, length), with);
-            QAccessible::updateAccessibility(&updated);
-        }
-    }
+    const bool announced = QAccessible::isActive();
+    const QString removed = announced ? buffer_.text().mid(position, length) : QString();
     const qsizetype linesBefore = buffer_.lineCount();
     const qsizetype line = buffer_.lineOf(position);
     buffer_.replace(position, length, with);
-    if (buffer_.lineCount() == linesBefore && buffer_.lineOf(position) == line && !with.contains(u'\n')) {
+    if (buffer_.lineCount() == linesBefore && !with.contains(u'\n')) {
         wrapper_.forgetFrom(line, position - buffer_.lineStart(line));
     } else {
         wrapper_.forgetAll();
     }
+    if (announced) announceEdit(position, removed, with);
     top_.line = std::min(top_.line, buffer_.lineCount() - 1);
     keepTopRow();
     wantedX_ = -1;
@@ -509,6 +500,20 @@ void PlainTextEditor::ensureCursorVisible() {
     restartBlinking();
     announceCursor();
     viewport()->update();
+}
+
+void PlainTextEditor::announceEdit(qsizetype position, const QString& removed, const QString& inserted) {
+    const auto at = static_cast<int>(position);
+    if (removed.isEmpty()) {
+        QAccessibleTextInsertEvent event(this, at, inserted);
+        QAccessible::updateAccessibility(&event);
+    } else if (inserted.isEmpty()) {
+        QAccessibleTextRemoveEvent event(this, at, removed);
+        QAccessible::updateAccessibility(&event);
+    } else {
+        QAccessibleTextUpdateEvent event(this, at, removed, inserted);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void PlainTextEditor::announceCursor() {

@@ -118,6 +118,8 @@ private:
     void relayout();
     void keepTopRow();
     void restartBlinking();
+    // Tells screen readers, when one listens.
+    void announceEdit(qsizetype position, const QString& removed, const QString& inserted);
     void announceCursor();
 
     TextBuffer buffer_;
