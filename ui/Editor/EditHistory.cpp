@@ -2,6 +2,18 @@
 
 namespace hexquill {
 
+namespace {
+
+// Moves the newest edit of `from` onto `to` and gives it back.
+std::optional<TextEdit> MoveNewest(std::vector<TextEdit>& from, std::vector<TextEdit>& to) {
+    if (from.empty()) return std::nullopt;
+    to.push_back(std::move(from.back()));
+    from.pop_back();
+    return to.back();
+}
+
+}  // namespace
+
 void EditHistory::record(TextEdit edit, bool typed) {
     undone_.clear();
     if (typed && typing_ && edit.removed.isEmpty()) {
@@ -23,18 +35,12 @@ void EditHistory::clear() {
 
 std::optional<TextEdit> EditHistory::undo() {
     typing_ = false;
-    if (done_.empty()) return std::nullopt;
-    undone_.push_back(std::move(done_.back()));
-    done_.pop_back();
-    return undone_.back();
+    return MoveNewest(done_, undone_);
 }
 
 std::optional<TextEdit> EditHistory::redo() {
     typing_ = false;
-    if (undone_.empty()) return std::nullopt;
-    done_.push_back(std::move(undone_.back()));
-    undone_.pop_back();
-    return done_.back();
+    return MoveNewest(undone_, done_);
 }
 
 }  // namespace hexquill

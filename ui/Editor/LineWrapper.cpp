@@ -25,6 +25,11 @@ bool IsBreakingBlank(QChar c) {
     return c.isSpace() && c != QChar::Nbsp && c != u'\u2007' && c != u'\u202F';
 }
 
+QStringView LineText(const TextBuffer& buffer, qsizetype line) {
+    const qsizetype start = buffer.lineStart(line);
+    return QStringView(buffer.text()).sliced(start, buffer.lineEnd(line) - start);
+}
+
 }  // namespace
 
 void LineWrapper::setFont(const QFont& font) {
@@ -61,7 +66,7 @@ void LineWrapper::extend(LineRows& rows, QStringView text, Done done) {
 
 std::optional<LineWrapper::Row> LineWrapper::row(const TextBuffer& buffer, qsizetype line, qsizetype index) {
     const qsizetype lineStart = buffer.lineStart(line);
-    const QStringView text = QStringView(buffer.text()).sliced(lineStart, buffer.lineEnd(line) - lineStart);
+    const QStringView text = LineText(buffer, line);
     LineRows& rows = rowsOf(line);
     const auto wanted = static_cast<std::size_t>(index) + 1;
     extend(rows, text, [wanted](const LineRows& r) { return r.starts.size() > wanted; });
@@ -71,9 +76,8 @@ std::optional<LineWrapper::Row> LineWrapper::row(const TextBuffer& buffer, qsize
 }
 
 qsizetype LineWrapper::rowIndexAt(const TextBuffer& buffer, qsizetype line, qsizetype position) {
-    const qsizetype lineStart = buffer.lineStart(line);
-    const QStringView text = QStringView(buffer.text()).sliced(lineStart, buffer.lineEnd(line) - lineStart);
-    const qsizetype offset = position - lineStart;
+    const QStringView text = LineText(buffer, line);
+    const qsizetype offset = position - buffer.lineStart(line);
     LineRows& rows = rowsOf(line);
     extend(rows, text, [offset](const LineRows& r) { return r.starts.back() > offset; });
     const auto after = std::upper_bound(rows.starts.begin(), rows.starts.end(), offset);
@@ -81,8 +85,7 @@ qsizetype LineWrapper::rowIndexAt(const TextBuffer& buffer, qsizetype line, qsiz
 }
 
 qsizetype LineWrapper::rowCount(const TextBuffer& buffer, qsizetype line) {
-    const qsizetype lineStart = buffer.lineStart(line);
-    const QStringView text = QStringView(buffer.text()).sliced(lineStart, buffer.lineEnd(line) - lineStart);
+    const QStringView text = LineText(buffer, line);
     LineRows& rows = rowsOf(line);
     extend(rows, text, [](const LineRows&) { return false; });
     return static_cast<qsizetype>(rows.starts.size());

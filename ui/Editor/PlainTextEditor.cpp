@@ -181,6 +181,7 @@ void PlainTextEditor::removeOrSelectionTo(qsizetype position) {
 void PlainTextEditor::moveCursor(qsizetype position, bool keepAnchor) {
     cursor_ = std::clamp<qsizetype>(position, 0, buffer_.size());
     if (!keepAnchor) anchor_ = cursor_;
+    wantedX_ = -1;
     history_.breakTyping();
     ensureCursorVisible();
     viewport()->update();
@@ -299,15 +300,7 @@ bool PlainTextEditor::moveByKey(QKeyEvent* event) {
     for (const Move& move : moves) {
         const bool select = event->matches(move.select);
         if (select || event->matches(move.move)) {
-            const qreal wantedX = wantedX_;
             move.go(select);
-            // Up and down keep aiming at the column they started from.
-            if (move.move == QKeySequence::MoveToNextLine || move.move == QKeySequence::MoveToPreviousLine ||
-                move.move == QKeySequence::MoveToNextPage || move.move == QKeySequence::MoveToPreviousPage) {
-                wantedX_ = wantedX >= 0 ? wantedX : wantedX_;
-            } else {
-                wantedX_ = -1;
-            }
             return true;
         }
     }
@@ -526,14 +519,16 @@ void PlainTextEditor::announceCursor() {
     QAccessible::updateAccessibility(&moved);
 }
 
+// After a change of width or font the same text stays at the top.
 void PlainTextEditor::relayout() {
+    const qsizetype topStart = rowRange(top_).start;
     textFont_ = font();
     // Rows are measured a character at a time; kerning would make the drawn
     // text differ from the measure.
     textFont_.setKerning(false);
     wrapper_.setFont(textFont_);
     wrapper_.setWidth(std::max(0, viewport()->width() - 2 * kMargin));
-    keepTopRow();
+    top_ = rowOf(topStart);
     viewport()->update();
 }
 
@@ -561,6 +556,7 @@ void PlainTextEditor::paintEvent(QPaintEvent* event) {
     painter.setPen(palette().text().color());
     const qsizetype from = selectionStart();
     const qsizetype to = selectionEnd();
+    const RowRef cursorRow = rowOf(cursor_);
     std::optional<RowRef> row = top_;
     for (int y = kMargin; row && y < viewport()->height(); y += rowHeight(), row = nextRow(*row)) {
         if (y + rowHeight() < event->rect().top() || y > event->rect().bottom()) continue;
@@ -577,7 +573,7 @@ void PlainTextEditor::paintEvent(QPaintEvent* event) {
         }
         const QPointF origin(kMargin, y);
         layout->draw(&painter, origin, selection);
-        if (hasFocus() && cursorShown_ && rowOf(cursor_) == *row) {
+        if (hasFocus() && cursorShown_ && cursorRow == *row) {
             const qsizetype inRow = cursor_ - range.start + (preedit_.isEmpty() ? 0 : preeditCursor_);
             layout->drawCursor(&painter, origin, static_cast<int>(inRow), 1);
         }
@@ -586,18 +582,12 @@ void PlainTextEditor::paintEvent(QPaintEvent* event) {
 
 void PlainTextEditor::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
-    const qsizetype topStart = rowRange(top_).start;
     relayout();
-    top_ = rowOf(topStart);
 }
 
 void PlainTextEditor::changeEvent(QEvent* event) {
     QAbstractScrollArea::changeEvent(event);
-    if (event->type() == QEvent::FontChange) {
-        const qsizetype topStart = rowRange(top_).start;
-        relayout();
-        top_ = rowOf(topStart);
-    }
+    if (event->type() == QEvent::FontChange) relayout();
 }
 
 void PlainTextEditor::keyPressEvent(QKeyEvent* event) {
