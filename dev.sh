@@ -73,16 +73,16 @@ test_with_sanitizers() {
 
 # The collection and the writer under libFuzzer for a bounded time, from the
 # committed seeds; new inputs go to a scratch folder, not the seeds.
-fuzz() {
+fuzz() (
     local flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all"
     CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS="$flags"
     cmake --build build-fuzz --target hexquill_fuzz
     local scratch
     scratch=$(mktemp -d)
+    trap 'rm -rf "$scratch"' EXIT
     build-fuzz/tests/fuzz/hexquill_fuzz -max_total_time=60 -print_final_stats=1 \
         "$scratch" tests/fuzz/corpus
-    rm -rf "$scratch"
-}
+)
 
 case "${1:-}" in
     run)

@@ -1,17 +1,13 @@
 #include <QApplication>
 
 #include "ui/Application.h"
-#include "ui/Main/Main.h"
-#include "ui/Version/Version.h"
+#include "ui/MainWindow.h"
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     hexquill::PrepareApplication(application);
 
-    TfrmMain frmMain;
-    TfrmVersion frmVersion(&frmMain);
-    frmMain.setVersionDialog(frmVersion);
-
-    frmMain.show();
+    hexquill::MainWindow window;
+    window.show();
     return QApplication::exec();
 }

@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "conversion/BinaryFileWriter.h"
-#include "conversion/EditorLines.h"
 #include "conversion/HexDigits.h"
 
 extern char** environ;
@@ -50,9 +49,10 @@ std::string MakeText(Shape shape) {
     return text;
 }
 
+// The text as UTF-8 and as the UTF-16 an editor holds.
 struct Sample {
     std::string text;
-    std::vector<std::string_view> lines;
+    std::u16string units;
 };
 
 const Sample& SampleOf(Shape shape) {
@@ -60,7 +60,7 @@ const Sample& SampleOf(Shape shape) {
     Sample& sample = samples[shape];
     if (sample.text.empty()) {
         sample.text = MakeText(shape);
-        sample.lines = hexquill::SplitEditorLines(sample.text);
+        sample.units.assign(sample.text.begin(), sample.text.end());
     }
     return sample;
 }
@@ -71,7 +71,13 @@ std::filesystem::path ScratchFile(const char* name) {
 
 void CollectHexDigits(benchmark::State& state) {
     const Sample& sample = SampleOf(static_cast<Shape>(state.range(0)));
-    for (auto _ : state) benchmark::DoNotOptimize(hexquill::CollectHexDigits(sample.lines));
+    for (auto _ : state) benchmark::DoNotOptimize(hexquill::CollectHexDigits(sample.text));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * sample.text.size()));
+}
+
+void CollectHexDigitsUtf16(benchmark::State& state) {
+    const Sample& sample = SampleOf(static_cast<Shape>(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(hexquill::CollectHexDigits(sample.units));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * sample.text.size()));
 }
 
@@ -82,7 +88,7 @@ void CollectAndWriteFile(benchmark::State& state) {
         state.PauseTiming();
         std::filesystem::remove(output);
         state.ResumeTiming();
-        const std::string digits = hexquill::CollectHexDigits(sample.lines);
+        const std::string digits = hexquill::CollectHexDigits(sample.units);
         if (hexquill::WriteBinaryFile(output.string(), digits) != hexquill::kWriteSucceeded) {
             state.SkipWithError("write failed");
         }
@@ -127,6 +133,7 @@ void Shapes(benchmark::internal::Benchmark* benchmark) {
 }  // namespace
 
 BENCHMARK(CollectHexDigits)->Apply(Shapes);
+BENCHMARK(CollectHexDigitsUtf16)->Apply(Shapes);
 BENCHMARK(CollectAndWriteFile)->Apply(Shapes);
 BENCHMARK(XxdReversePlain)->Apply(Shapes);
 

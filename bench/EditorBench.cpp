@@ -13,8 +13,6 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QKeyEvent>
-#include <QLineEdit>
-#include "ui/Editor/PlainTextEditor.h"
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
@@ -29,9 +27,9 @@
 #include <unistd.h>
 #include <vector>
 
+#include "editor/PlainTextEditor.h"
 #include "ui/Application.h"
-#include "ui/Main/Main.h"
-#include "ui/Version/Version.h"
+#include "ui/MainWindow.h"
 
 namespace {
 
@@ -82,18 +80,18 @@ struct Timings {
 
 // Clicks "Bin出力" and answers the save dialog with `output` as soon as it is
 // shown.
-Timings PasteAndConvert(TfrmMain& window, const QString& text, const std::string& output) {
-    auto* memo = window.findChild<hexquill::PlainTextEditor*>(QStringLiteral("Memo1"));
-    auto* dialog = window.findChild<QFileDialog*>(QStringLiteral("SaveDialog1"));
-    memo->clear();
+Timings PasteAndConvert(hexquill::MainWindow& window, const QString& text, const std::string& output) {
+    auto* editor = window.findChild<hexquill::PlainTextEditor*>(QStringLiteral("editor"));
+    auto* dialog = window.findChild<QFileDialog*>(QStringLiteral("saveDialog"));
+    editor->clear();
     QApplication::clipboard()->setText(text);
     QApplication::processEvents();
 
     Timings timings;
     QElapsedTimer clock;
     clock.start();
-    memo->paste();
-    memo->viewport()->repaint();
+    editor->paste();
+    editor->viewport()->repaint();
     timings.paste = static_cast<double>(clock.nsecsElapsed()) / 1e9;
 
     qint64 answered = 0;
@@ -103,13 +101,14 @@ Timings PasteAndConvert(TfrmMain& window, const QString& text, const std::string
         if (!dialog->isVisible()) return;
         answer.stop();
         timings.toDialog = static_cast<double>(clock.nsecsElapsed()) / 1e9;
-        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QString::fromStdString(output));
+        if (QWidget* focus = dialog->focusWidget()) focus->clearFocus();
+        dialog->selectFile(QString::fromStdString(output));
         answered = clock.nsecsElapsed();
         static_cast<QDialog*>(dialog)->accept();
     });
     answer.start();
     clock.restart();
-    window.findChild<QToolButton*>(QStringLiteral("ToolButton1"))->click();
+    window.findChild<QToolButton*>(QStringLiteral("outputButton"))->click();
     timings.write = static_cast<double>(clock.nsecsElapsed() - answered) / 1e9;
     return timings;
 }
@@ -140,25 +139,25 @@ void Type(QWidget* editor) {
 }
 
 // Typing, moving and scrolling with the whole text in the editor.
-void PrintResponsiveness(hexquill::PlainTextEditor* memo) {
-    const double typeAtEnd = MedianMilliseconds(memo, [memo] {
-        Press(memo, QKeySequence::MoveToEndOfDocument);
-        Type(memo);
+void PrintResponsiveness(hexquill::PlainTextEditor* editor) {
+    const double typeAtEnd = MedianMilliseconds(editor, [editor] {
+        Press(editor, QKeySequence::MoveToEndOfDocument);
+        Type(editor);
     });
-    const double typeAtStart = MedianMilliseconds(memo, [memo] {
-        Press(memo, QKeySequence::MoveToStartOfDocument);
-        Type(memo);
+    const double typeAtStart = MedianMilliseconds(editor, [editor] {
+        Press(editor, QKeySequence::MoveToStartOfDocument);
+        Type(editor);
     });
-    const double pageDown = MedianMilliseconds(memo, [memo] { Press(memo, QKeySequence::MoveToNextPage); });
-    const double wheel = MedianMilliseconds(memo, [memo] {
+    const double pageDown = MedianMilliseconds(editor, [editor] { Press(editor, QKeySequence::MoveToNextPage); });
+    const double wheel = MedianMilliseconds(editor, [editor] {
         const QPointF inside(10, 10);
-        QWheelEvent turn(inside, memo->viewport()->mapToGlobal(inside), QPoint(), QPoint(0, -120), Qt::NoButton,
+        QWheelEvent turn(inside, editor->viewport()->mapToGlobal(inside), QPoint(), QPoint(0, -120), Qt::NoButton,
                          Qt::NoModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(memo->viewport(), &turn);
+        QApplication::sendEvent(editor->viewport(), &turn);
     });
-    const double selectToEnd = MedianMilliseconds(memo, [memo] {
-        Press(memo, QKeySequence::MoveToStartOfDocument);
-        Press(memo, QKeySequence::SelectEndOfDocument);
+    const double selectToEnd = MedianMilliseconds(editor, [editor] {
+        Press(editor, QKeySequence::MoveToStartOfDocument);
+        Press(editor, QKeySequence::SelectEndOfDocument);
     });
     std::printf("%-34s type at end %.2f ms, at start %.2f ms, page down %.2f ms, wheel %.2f ms, select to end %.2f ms\n",
                 "", typeAtEnd, typeAtStart, pageDown, wheel, selectToEnd);
@@ -188,10 +187,8 @@ void RunCase(const Case& benchCase, int repetitions) {
     char* argv[] = {name, nullptr};
     QApplication application(argc, argv);
     hexquill::PrepareApplication(application);
-    TfrmMain frmMain;
-    TfrmVersion frmVersion(&frmMain);
-    frmMain.setVersionDialog(frmVersion);
-    frmMain.show();
+    hexquill::MainWindow window;
+    window.show();
     QApplication::processEvents();
 
     const QString text = MakeText(benchCase.shape, benchCase.bytes);
@@ -200,7 +197,7 @@ void RunCase(const Case& benchCase, int repetitions) {
             .string();
     std::vector<double> paste, toDialog, write;
     for (int i = 0; i < repetitions; ++i) {
-        const Timings timings = PasteAndConvert(frmMain, text, output);
+        const Timings timings = PasteAndConvert(window, text, output);
         paste.push_back(timings.paste);
         toDialog.push_back(timings.toDialog);
         write.push_back(timings.write);
@@ -213,7 +210,7 @@ void RunCase(const Case& benchCase, int repetitions) {
                 benchCase.name, Median(paste), Median(toDialog), Median(paste) + Median(toDialog), Median(write),
                 static_cast<double>(PeakResidentKiB()) / 1024, static_cast<double>(PeakResidentKiB()) / 1024 / textMiB,
                 written ? "" : "  WRONG FILE SIZE");
-    PrintResponsiveness(frmMain.findChild<hexquill::PlainTextEditor*>(QStringLiteral("Memo1")));
+    PrintResponsiveness(window.findChild<hexquill::PlainTextEditor*>(QStringLiteral("editor")));
     std::fflush(stdout);
 }
 
@@ -225,7 +222,7 @@ int main(int argc, char** argv) {
     const std::string only = argc > 2 ? argv[2] : "";
     int failures = 0;
     for (const Case& benchCase : kCases) {
-        if (std::string(benchCase.name).find(only) == std::string::npos) continue;
+        if (!std::string_view(benchCase.name).starts_with(only)) continue;
         const pid_t child = fork();
         if (child == 0) {
             RunCase(benchCase, repetitions);

@@ -37,7 +37,7 @@ bool WriteDecoded(OutputFile& file, std::string_view digits) {
         const std::size_t length = std::min(chunk.size(), byteCount - first);
         const char* pair = digits.data() + 2 * first;
         for (std::size_t i = 0; i < length; ++i, pair += 2) chunk[i] = DecodePair(pair[0], pair[1]);
-        if (!file.Write(std::span(chunk.data(), length))) return false;
+        if (!file.write(std::span(chunk.data(), length))) return false;
     }
     return true;
 }
@@ -45,13 +45,13 @@ bool WriteDecoded(OutputFile& file, std::string_view digits) {
 }  // namespace
 
 std::int32_t WriteBinaryFile(const std::string& fileName, std::string_view digits) {
-    const bool exists = OutputFile::IsExistingFile(fileName);
-    std::optional<OutputFile> file = exists ? OutputFile::OpenExisting(fileName) : OutputFile::Create(fileName);
+    const bool exists = OutputFile::isExistingFile(fileName);
+    std::optional<OutputFile> file = exists ? OutputFile::openExisting(fileName) : OutputFile::create(fileName);
     if (!file) return exists ? kOpenExistingFailed : kCreateFailed;
 
     const bool written = WriteDecoded(*file, digits);
     // A close that reports lost data is a failed write too, not a success.
-    const bool closed = file->Close();
+    const bool closed = file->close();
     return written && closed ? kWriteSucceeded : kWriteFailed;
 }
 

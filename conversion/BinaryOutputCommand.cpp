@@ -10,22 +10,20 @@ std::string WriteErrorMessage(std::int32_t result) {
 }
 
 void RunBinaryOutputCommand(BinaryOutputWindow& window) {
-    std::optional<std::string> digits;
-    window.ReadEditorLines([&digits](std::span<const std::string_view> lines) {
-        if (!lines.empty()) digits = CollectHexDigits(lines);
-    });
-    if (!digits) return;
+    const std::u16string_view text = window.editorText();
+    if (text.empty()) return;
+    const std::string digits = CollectHexDigits(text);
 
-    if (digits->size() % 2 != 0) {
-        window.ShowMessage(std::string(kInvalidSizeMessage));
+    if (digits.size() % 2 != 0) {
+        window.showMessage(std::string(kInvalidSizeMessage));
         return;
     }
 
-    const std::optional<std::string> fileName = window.AskSaveFileName();
+    const std::optional<std::string> fileName = window.askSaveFileName();
     if (!fileName) return;
 
-    const std::int32_t result = WriteBinaryFile(*fileName, *digits);
-    if (result < 0) window.ShowMessage(WriteErrorMessage(result));
+    const std::int32_t result = WriteBinaryFile(*fileName, digits);
+    if (result < 0) window.showMessage(WriteErrorMessage(result));
 }
 
 }  // namespace hexquill

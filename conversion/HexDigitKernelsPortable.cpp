@@ -15,22 +15,38 @@ constexpr std::array<char, 256> kDigitOf = [] {
     return table;
 }();
 
+char DigitOf(char c) {
+    return kDigitOf[static_cast<std::uint8_t>(c)];
+}
+
+// Every unit beyond Latin-1 stands for a character that is no digit.
+char DigitOf(char16_t c) {
+    return c < kDigitOf.size() ? kDigitOf[c] : 0;
+}
+
 }  // namespace
 
-std::size_t CountDigitsPortable(std::string_view text) {
+template <typename Text>
+std::size_t CountDigitsPortable(Text text) {
     std::size_t count = 0;
-    for (const char c : text) count += kDigitOf[static_cast<std::uint8_t>(c)] != 0;
+    for (const auto c : text) count += DigitOf(c) != 0;
     return count;
 }
 
-// Branch-free: every byte is stored, and only a digit moves the end on.
-char* AppendDigitsPortable(std::string_view text, char* out) {
-    for (const char c : text) {
-        const char digit = kDigitOf[static_cast<std::uint8_t>(c)];
+// Branch-free: every unit stores a byte, and only a digit moves the end on.
+template <typename Text>
+char* AppendDigitsPortable(Text text, char* out) {
+    for (const auto c : text) {
+        const char digit = DigitOf(c);
         *out = digit;
         out += digit != 0;
     }
     return out;
 }
+
+template std::size_t CountDigitsPortable(std::string_view);
+template std::size_t CountDigitsPortable(std::u16string_view);
+template char* AppendDigitsPortable(std::string_view, char*);
+template char* AppendDigitsPortable(std::u16string_view, char*);
 
 }  // namespace hexquill::kernels

@@ -58,15 +58,26 @@ __attribute__((target("ssse3"))) inline char* StoreGathered(__m128i bytes, unsig
     return out + gather.count;
 }
 
-// The text's last 16 bytes, which overlap blocks already done, with only
-// the digits of its final `tail` bytes marked: short of reading past the
-// text, this keeps the ends of lines out of the byte-wise loop.
+// Sixteen characters as bytes. A UTF-16 unit beyond 0xFF saturates to 0x00
+// or 0xFF, neither of which is a digit.
+__attribute__((target("ssse3"))) inline __m128i LoadBlock(const char* p) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+__attribute__((target("ssse3"))) inline __m128i LoadBlock(const char16_t* p) {
+    return _mm_packus_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)),
+                            _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8)));
+}
+
+// The text's last 16 characters, which overlap blocks already done, with
+// only the digits of its final `tail` characters marked: short of reading
+// past the text, this keeps the ends of lines out of the unit-wise loop.
 struct TailBlock {
     __m128i upper;
     unsigned digits;
 };
-__attribute__((target("ssse3"))) inline TailBlock LastBlockTailMask(const char* end, std::size_t tail) {
-    const Classified block = Classify(_mm_loadu_si128(reinterpret_cast<const __m128i*>(end - kBlock)));
+template <typename Char>
+__attribute__((target("ssse3"))) inline TailBlock LastBlockTailMask(const Char* end, std::size_t tail) {
+    const Classified block = Classify(LoadBlock(end - kBlock));
     const unsigned fresh = (0xFFFFu << (kBlock - tail)) & 0xFFFFu;
     return {block.upper, static_cast<unsigned>(_mm_movemask_epi8(block.digit)) & fresh};
 }
@@ -77,24 +88,26 @@ bool CpuHasSsse3() {
     return __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("popcnt");
 }
 
-__attribute__((target("ssse3,popcnt"))) std::size_t CountDigitsSsse3(std::string_view text) {
-    const char* p = text.data();
-    const char* const end = p + text.size();
+template <typename Text>
+__attribute__((target("ssse3,popcnt"))) std::size_t CountDigitsSsse3(Text text) {
+    const auto* p = text.data();
+    const auto* const end = p + text.size();
     std::size_t count = 0;
     for (; end - p >= static_cast<std::ptrdiff_t>(kBlock); p += kBlock) {
-        const Classified block = Classify(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+        const Classified block = Classify(LoadBlock(p));
         count += static_cast<std::size_t>(std::popcount(static_cast<unsigned>(_mm_movemask_epi8(block.digit))));
     }
     const std::size_t tail = static_cast<std::size_t>(end - p);
-    if (tail == 0 || text.size() < kBlock) return count + CountDigitsPortable(std::string_view(p, tail));
+    if (tail == 0 || text.size() < kBlock) return count + CountDigitsPortable(Text(p, tail));
     return count + static_cast<std::size_t>(std::popcount(LastBlockTailMask(end, tail).digits));
 }
 
-__attribute__((target("ssse3"))) char* AppendDigitsSsse3(std::string_view text, char* out) {
-    const char* p = text.data();
-    const char* const end = p + text.size();
+template <typename Text>
+__attribute__((target("ssse3"))) char* AppendDigitsSsse3(Text text, char* out) {
+    const auto* p = text.data();
+    const auto* const end = p + text.size();
     for (; end - p >= static_cast<std::ptrdiff_t>(kBlock); p += kBlock) {
-        const Classified block = Classify(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+        const Classified block = Classify(LoadBlock(p));
         const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(block.digit));
         if (mask == 0xFFFF) {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out), block.upper);
@@ -105,11 +118,16 @@ __attribute__((target("ssse3"))) char* AppendDigitsSsse3(std::string_view text, 
         }
     }
     const std::size_t tail = static_cast<std::size_t>(end - p);
-    if (tail == 0 || text.size() < kBlock) return AppendDigitsPortable(std::string_view(p, tail), out);
+    if (tail == 0 || text.size() < kBlock) return AppendDigitsPortable(Text(p, tail), out);
     const TailBlock last = LastBlockTailMask(end, tail);
     out = StoreGathered(last.upper, last.digits & 0xFF, out);
     return StoreGathered(_mm_srli_si128(last.upper, 8), last.digits >> 8, out);
 }
+
+template std::size_t CountDigitsSsse3(std::string_view);
+template std::size_t CountDigitsSsse3(std::u16string_view);
+template char* AppendDigitsSsse3(std::string_view, char*);
+template char* AppendDigitsSsse3(std::u16string_view, char*);
 
 }  // namespace hexquill::kernels
 

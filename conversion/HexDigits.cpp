@@ -6,36 +6,44 @@
 namespace hexquill {
 namespace {
 
+template <typename Text>
 struct Kernels {
-    std::size_t (*countDigits)(std::string_view);
-    char* (*appendDigits)(std::string_view, char*);
+    std::size_t (*countDigits)(Text);
+    char* (*appendDigits)(Text, char*);
 };
 
-Kernels FastestKernels() {
+template <typename Text>
+Kernels<Text> FastestKernels() {
 #if HEXQUILL_HAS_SSSE3_KERNELS
-    if (kernels::CpuHasSsse3()) return {kernels::CountDigitsSsse3, kernels::AppendDigitsSsse3};
+    if (kernels::CpuHasSsse3()) return {kernels::CountDigitsSsse3<Text>, kernels::AppendDigitsSsse3<Text>};
 #endif
-    return {kernels::CountDigitsPortable, kernels::AppendDigitsPortable};
+    return {kernels::CountDigitsPortable<Text>, kernels::AppendDigitsPortable<Text>};
 }
 
-}  // namespace
-
-std::string CollectHexDigits(std::span<const std::string_view> lines) {
-    static const Kernels kernels = FastestKernels();
+template <typename Text>
+std::string Collect(Text text) {
+    static const Kernels<Text> fastest = FastestKernels<Text>();
 
     // Counting first lets the result be allocated once at its exact size
     // instead of at the size of the whole text.
-    std::size_t count = 0;
-    for (const std::string_view line : lines) count += kernels.countDigits(line);
-
+    const std::size_t count = fastest.countDigits(text);
     std::string digits;
     digits.reserve(count + kernels::kAppendSlack);
     AdviseHugePages(digits.data(), count + kernels::kAppendSlack);
     digits.resize(count + kernels::kAppendSlack);
-    char* out = digits.data();
-    for (const std::string_view line : lines) out = kernels.appendDigits(line, out);
+    fastest.appendDigits(text, digits.data());
     digits.resize(count);
     return digits;
+}
+
+}  // namespace
+
+std::string CollectHexDigits(std::string_view text) {
+    return Collect(text);
+}
+
+std::string CollectHexDigits(std::u16string_view text) {
+    return Collect(text);
 }
 
 }  // namespace hexquill

@@ -21,28 +21,28 @@ public:
 #endif
 
     // True only for an existing path that is not a directory.
-    static bool IsExistingFile(const std::string& path);
+    static bool isExistingFile(const std::string& path);
 
     // Opens an existing file for writing in place: its content and length
     // are kept and writing starts at its first byte. Others may read it.
-    static std::optional<OutputFile> OpenExisting(const std::string& path);
+    static std::optional<OutputFile> openExisting(const std::string& path);
 
     // Creates the file empty, replacing one that appeared meanwhile.
     // Nobody else may read or write it while it is open.
-    static std::optional<OutputFile> Create(const std::string& path);
+    static std::optional<OutputFile> create(const std::string& path);
 
     OutputFile(OutputFile&& other) noexcept : handle_(std::exchange(other.handle_, std::nullopt)) {}
     OutputFile& operator=(OutputFile&&) = delete;
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
-    ~OutputFile() { Close(); }
+    ~OutputFile() { close(); }
 
     // Writes all of `bytes` at the current position. On failure the bytes
     // before the first one that could not be written stay in the file.
-    bool Write(std::span<const std::uint8_t> bytes);
+    bool write(std::span<const std::uint8_t> bytes);
 
     // False when the system reports that earlier writes did not reach the file.
-    bool Close();
+    bool close();
 
 private:
     explicit OutputFile(NativeHandle handle) : handle_(handle) {}

@@ -29,18 +29,18 @@ std::optional<OutputFile::NativeHandle> OpenLocked(const std::string& path, int 
 
 }  // namespace
 
-bool OutputFile::IsExistingFile(const std::string& path) {
+bool OutputFile::isExistingFile(const std::string& path) {
     struct stat status {};
     return ::stat(path.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
 }
 
-std::optional<OutputFile> OutputFile::OpenExisting(const std::string& path) {
+std::optional<OutputFile> OutputFile::openExisting(const std::string& path) {
     const auto fd = OpenLocked(path, O_WRONLY);
     if (!fd) return std::nullopt;
     return OutputFile(*fd);
 }
 
-std::optional<OutputFile> OutputFile::Create(const std::string& path) {
+std::optional<OutputFile> OutputFile::create(const std::string& path) {
     // Truncate only once the lock is ours, so a file that appeared since the
     // existence test and is being written by someone else is left alone.
     const auto fd = OpenLocked(path, O_RDWR | O_CREAT);
@@ -52,7 +52,7 @@ std::optional<OutputFile> OutputFile::Create(const std::string& path) {
     return OutputFile(*fd);
 }
 
-bool OutputFile::Write(std::span<const std::uint8_t> bytes) {
+bool OutputFile::write(std::span<const std::uint8_t> bytes) {
     while (!bytes.empty()) {
         const ssize_t written = ::write(*handle_, bytes.data(), bytes.size());
         if (written < 0 && errno == EINTR) continue;
@@ -62,7 +62,7 @@ bool OutputFile::Write(std::span<const std::uint8_t> bytes) {
     return true;
 }
 
-bool OutputFile::Close() {
+bool OutputFile::close() {
     if (!handle_) return true;
     const int fd = *handle_;
     handle_.reset();

@@ -32,26 +32,26 @@ std::optional<OutputFile::NativeHandle> Open(const std::string& path, DWORD acce
 
 }  // namespace
 
-bool OutputFile::IsExistingFile(const std::string& path) {
+bool OutputFile::isExistingFile(const std::string& path) {
     const auto wide = ToWide(path);
     if (!wide) return false;
     const DWORD attributes = ::GetFileAttributesW(wide->c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
-std::optional<OutputFile> OutputFile::OpenExisting(const std::string& path) {
+std::optional<OutputFile> OutputFile::openExisting(const std::string& path) {
     const auto handle = Open(path, GENERIC_WRITE, FILE_SHARE_READ, OPEN_EXISTING);
     if (!handle) return std::nullopt;
     return OutputFile(*handle);
 }
 
-std::optional<OutputFile> OutputFile::Create(const std::string& path) {
+std::optional<OutputFile> OutputFile::create(const std::string& path) {
     const auto handle = Open(path, GENERIC_READ | GENERIC_WRITE, 0, CREATE_ALWAYS);
     if (!handle) return std::nullopt;
     return OutputFile(*handle);
 }
 
-bool OutputFile::Write(std::span<const std::uint8_t> bytes) {
+bool OutputFile::write(std::span<const std::uint8_t> bytes) {
     while (!bytes.empty()) {
         const DWORD request = static_cast<DWORD>(
             std::min<std::size_t>(bytes.size(), std::numeric_limits<DWORD>::max()));
@@ -62,7 +62,7 @@ bool OutputFile::Write(std::span<const std::uint8_t> bytes) {
     return true;
 }
 
-bool OutputFile::Close() {
+bool OutputFile::close() {
     if (!handle_) return true;
     const HANDLE handle = *handle_;
     handle_.reset();

@@ -18,7 +18,7 @@ using test::ReadBytes;
 using test::WriteBytes;
 
 TEST_F(WriteBinaryFileTest, ReadOnlyExistingFileCannotBeOpened) {
-    const std::string file = dir_.File("read-only.bin");
+    const std::string file = dir_.file("read-only.bin");
     WriteBytes(file, Bytes("xyz"));
     ::chmod(file.c_str(), 0444);
     const int result = test::RunInChildProcess([&file] {
@@ -30,11 +30,11 @@ TEST_F(WriteBinaryFileTest, ReadOnlyExistingFileCannotBeOpened) {
 }
 
 TEST_F(WriteBinaryFileTest, FileLockedByAnotherProcessCannotBeOpened) {
-    const std::string file = dir_.File("locked.bin");
+    const std::string file = dir_.file("locked.bin");
     WriteBytes(file, Bytes("xyz"));
     {
         const test::ForeignLock lock(file);
-        ASSERT_TRUE(lock.Held());
+        ASSERT_TRUE(lock.held());
         EXPECT_EQ(WriteBinaryFile(file, "41"), kOpenExistingFailed);
     }
     EXPECT_EQ(ReadBytes(file), Bytes("xyz"));
@@ -44,7 +44,7 @@ TEST_F(WriteBinaryFileTest, FileLockedByAnotherProcessCannotBeOpened) {
 // A file-size limit makes the write fail part-way, as a full disk would.
 TEST_F(WriteBinaryFileTest, FailedWriteKeepsBytesBeforeItAndClosesTheFile) {
     constexpr rlim_t kLimit = 100'000;
-    const std::string file = dir_.File("limited.bin");
+    const std::string file = dir_.file("limited.bin");
     const std::vector<std::uint8_t> bytes = PatternBytes(3 * kLimit);
     const std::string digits = HexOf(bytes);
 

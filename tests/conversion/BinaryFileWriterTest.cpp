@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "tests/conversion/WriterFixture.h"
 #include "tests/support/TempDir.h"
@@ -14,54 +15,45 @@ using test::Bytes;
 using test::ReadBytes;
 using test::WriteBytes;
 
-struct NewFileCase {
+struct WriteCase {
     const char* name;
+    std::optional<std::vector<std::uint8_t>> existing;  // the file before the write; none: no file
     std::string digits;
-    std::vector<std::uint8_t> bytes;
+    std::vector<std::uint8_t> bytes;  // the file afterwards
 };
 
-void PrintTo(const NewFileCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.name; }
 
-class WriteNewFile : public WriteBinaryFileTest, public testing::WithParamInterface<NewFileCase> {};
+class WriteFile : public WriteBinaryFileTest, public testing::WithParamInterface<WriteCase> {};
 
-TEST_P(WriteNewFile, HoldsExactlyTheDecodedBytes) {
-    const std::string file = dir_.File("out.dat");
+TEST_P(WriteFile, HoldsTheDecodedBytes) {
+    const std::string file = dir_.file("out.dat");
+    if (GetParam().existing) WriteBytes(file, *GetParam().existing);
     EXPECT_EQ(WriteBinaryFile(file, GetParam().digits), kWriteSucceeded);
     EXPECT_EQ(ReadBytes(file), GetParam().bytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, WriteNewFile,
-    testing::Values(NewFileCase{"NoDigitsGiveEmptyFile", "", {}},
-                    NewFileCase{"HighHalfFirst", "00FF7F80", {0x00, 0xFF, 0x7F, 0x80}},
-                    NewFileCase{"Text", "48656C6C6F", Bytes("Hello")},
-                    NewFileCase{"UnpairedLastDigitIgnored", "414", {0x41}},
-                    NewFileCase{"ManyChunks", HexOf(PatternBytes(200'001)), PatternBytes(200'001)}),
-    [](const testing::TestParamInfo<NewFileCase>& info) { return std::string(info.param.name); });
-
-TEST_F(WriteBinaryFileTest, OverwritesExistingFileInPlaceKeepingItsTail) {
-    const std::string file = dir_.File("existing.bin");
-    WriteBytes(file, Bytes("xyz"));
-    EXPECT_EQ(WriteBinaryFile(file, "41"), kWriteSucceeded);
-    EXPECT_EQ(ReadBytes(file), Bytes("Ayz"));
-}
-
-TEST_F(WriteBinaryFileTest, NoDigitsLeaveExistingFileUnchanged) {
-    const std::string file = dir_.File("existing.bin");
-    WriteBytes(file, Bytes("keep me"));
-    EXPECT_EQ(WriteBinaryFile(file, ""), kWriteSucceeded);
-    EXPECT_EQ(ReadBytes(file), Bytes("keep me"));
-}
+    Cases, WriteFile,
+    testing::Values(WriteCase{"NoDigitsGiveEmptyNewFile", std::nullopt, "", {}},
+                    WriteCase{"HighHalfFirst", std::nullopt, "00FF7F80", {0x00, 0xFF, 0x7F, 0x80}},
+                    WriteCase{"Text", std::nullopt, "48656C6C6F", Bytes("Hello")},
+                    WriteCase{"UnpairedLastDigitIgnored", std::nullopt, "414", {0x41}},
+                    WriteCase{"ManyChunks", std::nullopt, HexOf(PatternBytes(200'001)), PatternBytes(200'001)},
+                    WriteCase{"ExistingFileOverwrittenInPlaceKeepingItsTail", Bytes("xyz"), "41", Bytes("Ayz")},
+                    WriteCase{"NoDigitsLeaveExistingFileUnchanged", Bytes("keep me"), "", Bytes("keep me")},
+                    WriteCase{"LongerDataLengthensExistingFile", Bytes("xy"), "414243", Bytes("ABC")}),
+    [](const testing::TestParamInfo<WriteCase>& info) { return std::string(info.param.name); });
 
 TEST_F(WriteBinaryFileTest, CreatingInMissingFolderFails) {
-    EXPECT_EQ(WriteBinaryFile(dir_.File("missing/out.dat"), "41"), kCreateFailed);
-    EXPECT_FALSE(std::filesystem::exists(dir_.Path() / "missing"));
+    EXPECT_EQ(WriteBinaryFile(dir_.file("missing/out.dat"), "41"), kCreateFailed);
+    EXPECT_FALSE(std::filesystem::exists(dir_.path() / "missing"));
 }
 
 TEST_F(WriteBinaryFileTest, DirectoryCountsAsMissingAndCannotBeCreated) {
-    std::filesystem::create_directory(dir_.Path() / "folder");
-    EXPECT_EQ(WriteBinaryFile(dir_.File("folder"), "41"), kCreateFailed);
-    EXPECT_TRUE(std::filesystem::is_directory(dir_.Path() / "folder"));
+    std::filesystem::create_directory(dir_.path() / "folder");
+    EXPECT_EQ(WriteBinaryFile(dir_.file("folder"), "41"), kCreateFailed);
+    EXPECT_TRUE(std::filesystem::is_directory(dir_.path() / "folder"));
 }
 
 }  // namespace

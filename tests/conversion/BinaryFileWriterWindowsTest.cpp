@@ -34,11 +34,11 @@ class WriteHeldFile : public WriteBinaryFileTest, public testing::WithParamInter
 // Windows has no advisory locks: a program keeps writers out by the share
 // mode of its handle, and the writer must respect it.
 TEST_P(WriteHeldFile, WritesOnlyWhenTheOtherHandleSharesWriting) {
-    const std::string file = dir_.File("held.bin");
+    const std::string file = dir_.file("held.bin");
     WriteBytes(file, Bytes("xyz"));
     {
         const test::ForeignHandle other(file, GetParam().access, GetParam().share);
-        ASSERT_TRUE(other.IsOpen()) << "error " << other.OpenError();
+        ASSERT_TRUE(other.isOpen()) << "error " << other.openError();
         EXPECT_EQ(WriteBinaryFile(file, "41"), GetParam().result);
     }
     EXPECT_EQ(ReadBytes(file), Bytes(GetParam().contentAfter));
@@ -71,12 +71,12 @@ class WriteJapanesePath : public WriteBinaryFileTest, public testing::WithParamI
 
 TEST_P(WriteJapanesePath, ReachesTheSystemAsUtf16) {
     const JapanesePathCase& c = GetParam();
-    const std::filesystem::path wideFile = dir_.Path() / c.wideFile;
+    const std::filesystem::path wideFile = dir_.path() / c.wideFile;
     const std::filesystem::path folder = wideFile.parent_path();
     std::filesystem::create_directories(folder);
     if (!c.contentBefore.empty()) WriteBytes(wideFile, Bytes(c.contentBefore));
 
-    EXPECT_EQ(WriteBinaryFile(dir_.File(c.file), "4142"), kWriteSucceeded);
+    EXPECT_EQ(WriteBinaryFile(dir_.file(c.file), "4142"), kWriteSucceeded);
 
     const DWORD attributes = ::GetFileAttributesW(wideFile.c_str());
     ASSERT_NE(attributes, INVALID_FILE_ATTRIBUTES);

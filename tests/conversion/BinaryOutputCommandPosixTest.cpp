@@ -17,23 +17,28 @@ namespace {
 using test::Bytes;
 using test::ReadBytes;
 
+class BinaryOutputCommandTest : public testing::Test {
+protected:
+    test::TempDir dir_;
+};
+
 TEST_F(BinaryOutputCommandTest, OpenFailureShowsItsCode) {
-    const std::string file = dir_.File("locked.bin");
+    const std::string file = dir_.file("locked.bin");
     test::WriteBytes(file, Bytes("xyz"));
     const test::ForeignLock lock(file);
-    ASSERT_TRUE(lock.Held());
-    FakeWindow window({"41"}, file);
+    ASSERT_TRUE(lock.held());
+    FakeWindow window(u"41", file);
     RunBinaryOutputCommand(window);
     EXPECT_EQ(window.messages, std::vector<std::string>{"Error! (-2)"});
 }
 
 TEST_F(BinaryOutputCommandTest, WriteFailureShowsItsCode) {
-    const std::string file = dir_.File("limited.bin");
+    const std::string file = dir_.file("limited.bin");
     const int result = test::RunInChildProcess([&file] {
         std::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{1, 1};
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 100;
-        FakeWindow window({"41 42 43"}, file);
+        FakeWindow window(u"41 42 43", file);
         RunBinaryOutputCommand(window);
         return window.messages == std::vector<std::string>{"Error! (-4)"} ? 0 : 1;
     });

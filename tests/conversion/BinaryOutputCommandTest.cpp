@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,52 +14,48 @@ namespace hexquill {
 namespace {
 
 using test::Bytes;
-using test::ReadBytes;
 
-TEST_F(BinaryOutputCommandTest, EmptyEditorDoesNothingAtAll) {
-    FakeWindow window({}, dir_.File("out.dat"));
+struct CommandCase {
+    const char* name;
+    std::u16string text;
+    std::optional<std::string> answer;  // a name in the scratch folder; none cancels the dialog
+    int dialogsOpened;
+    std::vector<std::string> messages;
+    std::optional<std::vector<std::uint8_t>> written;  // the answer's file; none: the folder stays empty
+};
+
+void PrintTo(const CommandCase& c, std::ostream* os) { *os << c.name; }
+
+class BinaryOutputCommandTable : public testing::TestWithParam<CommandCase> {
+protected:
+    test::TempDir dir_;
+};
+
+TEST_P(BinaryOutputCommandTable, OpensTheDialogShowsTheMessagesAndWritesTheFile) {
+    const CommandCase& c = GetParam();
+    FakeWindow window(c.text, c.answer ? std::optional(dir_.file(*c.answer)) : std::nullopt);
     RunBinaryOutputCommand(window);
-    EXPECT_EQ(window.dialogsOpened, 0);
-    EXPECT_TRUE(window.messages.empty());
-    EXPECT_TRUE(DirIsEmpty());
+    EXPECT_EQ(window.dialogsOpened, c.dialogsOpened);
+    EXPECT_EQ(window.messages, c.messages);
+    if (c.written) {
+        EXPECT_EQ(test::ReadBytes(dir_.file(*c.answer)), *c.written);
+    } else {
+        EXPECT_TRUE(std::filesystem::is_empty(dir_.path()));
+    }
 }
 
-TEST_F(BinaryOutputCommandTest, OneEmptyLineOpensTheDialogAndWritesAnEmptyFile) {
-    FakeWindow window({""}, dir_.File("out.dat"));
-    RunBinaryOutputCommand(window);
-    EXPECT_EQ(window.dialogsOpened, 1);
-    EXPECT_TRUE(window.messages.empty());
-    EXPECT_EQ(ReadBytes(dir_.File("out.dat")), Bytes(""));
-}
-
-TEST_F(BinaryOutputCommandTest, OddDigitCountShowsSizeMessageWithoutDialog) {
-    FakeWindow window({"G1 4", "1"}, dir_.File("out.dat"));
-    RunBinaryOutputCommand(window);
-    EXPECT_EQ(window.dialogsOpened, 0);
-    EXPECT_EQ(window.messages, std::vector<std::string>{"サイズが異常です"});
-    EXPECT_TRUE(DirIsEmpty());
-}
-
-TEST_F(BinaryOutputCommandTest, CancelledDialogWritesNothingAndSaysNothing) {
-    FakeWindow window({"41 42"}, std::nullopt);
-    RunBinaryOutputCommand(window);
-    EXPECT_EQ(window.dialogsOpened, 1);
-    EXPECT_TRUE(window.messages.empty());
-    EXPECT_TRUE(DirIsEmpty());
-}
-
-TEST_F(BinaryOutputCommandTest, SuccessWritesTheBytesAndSaysNothing) {
-    FakeWindow window({"48 65 6c", "6C 6", "F"}, dir_.File("hello.dat"));
-    RunBinaryOutputCommand(window);
-    EXPECT_TRUE(window.messages.empty());
-    EXPECT_EQ(ReadBytes(dir_.File("hello.dat")), Bytes("Hello"));
-}
-
-TEST_F(BinaryOutputCommandTest, CreateFailureShowsItsCode) {
-    FakeWindow window({"41"}, dir_.File("missing/out.dat"));
-    RunBinaryOutputCommand(window);
-    EXPECT_EQ(window.messages, std::vector<std::string>{"Error! (-1)"});
-}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BinaryOutputCommandTable,
+    testing::Values(
+        CommandCase{"EmptyEditorDoesNothingAtAll", u"", "out.dat", 0, {}, std::nullopt},
+        CommandCase{"OneLineBreakOpensTheDialogAndWritesAnEmptyFile", u"\n", "out.dat", 1, {}, Bytes("")},
+        CommandCase{"OddDigitCountShowsSizeMessageWithoutDialog", u"G1 4\n1", "out.dat", 0, {"サイズが異常です"},
+                    std::nullopt},
+        CommandCase{"CancelledDialogWritesNothingAndSaysNothing", u"41 42", std::nullopt, 1, {}, std::nullopt},
+        CommandCase{"SuccessWritesTheBytesAndSaysNothing", u"48 65 6c\n6C 6\nF", "hello.dat", 1, {}, Bytes("Hello")},
+        CommandCase{"JapaneseAddsNoDigit", u"41 ア 42 ｱ Ａ", "kana.dat", 1, {}, Bytes("AB")},
+        CommandCase{"CreateFailureShowsItsCode", u"41", "missing/out.dat", 1, {"Error! (-1)"}, std::nullopt}),
+    [](const testing::TestParamInfo<CommandCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace hexquill

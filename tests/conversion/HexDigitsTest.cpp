@@ -4,7 +4,6 @@
 
 #include <random>
 #include <string>
-#include <vector>
 
 #include "tests/support/ReferenceDigits.h"
 
@@ -15,65 +14,99 @@ using namespace std::string_view_literals;
 
 struct CollectCase {
     const char* name;
-    std::vector<std::string_view> lines;
+    std::u16string_view text;
     std::string digits;
 };
 
 void PrintTo(const CollectCase& c, std::ostream* os) { *os << c.name; }
 
-std::string EveryByteValue() {
-    std::string bytes;
-    for (int value = 0; value < 256; ++value) bytes.push_back(static_cast<char>(value));
-    return bytes;
+// The editor's UTF-16 and its UTF-8 form, as the two overloads take them.
+std::string ToUtf8(std::u16string_view text) {
+    std::string utf8;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+        } else if (c >= 0xD800 && c < 0xE000) {
+            c = 0xFFFD;  // a lone surrogate, as Qt's conversion writes it
+        }
+        if (c < 0x80) {
+            utf8 += static_cast<char>(c);
+        } else if (c < 0x800) {
+            utf8 += static_cast<char>(0xC0 | c >> 6);
+            utf8 += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            utf8 += static_cast<char>(0xE0 | c >> 12);
+            utf8 += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+            utf8 += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            utf8 += static_cast<char>(0xF0 | c >> 18);
+            utf8 += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+            utf8 += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+            utf8 += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return utf8;
 }
 
-const std::string kEveryByte = EveryByteValue();
+std::u16string EveryLatin1AndBeyond() {
+    std::u16string text;
+    for (char16_t unit = 0; unit < 0x100; ++unit) text += unit;
+    // Units whose low byte is a digit: only the whole unit may count.
+    for (const char16_t high : {0x0100, 0x3000, 0x8000, 0xFF00}) {
+        for (const char16_t low : u"09AFaf") text += static_cast<char16_t>(high | low);
+    }
+    return text;
+}
+
+const std::u16string kEveryUnit = EveryLatin1AndBeyond();
 
 class CollectHexDigitsTable : public testing::TestWithParam<CollectCase> {};
 
-TEST_P(CollectHexDigitsTable, KeepsDigitsInOrderAndUpperCase) {
-    EXPECT_EQ(CollectHexDigits(GetParam().lines), GetParam().digits);
+TEST_P(CollectHexDigitsTable, KeepsDigitsInOrderAndUpperCaseFromUtf16AndUtf8) {
+    EXPECT_EQ(CollectHexDigits(GetParam().text), GetParam().digits);
+    EXPECT_EQ(CollectHexDigits(ToUtf8(GetParam().text)), GetParam().digits);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CollectHexDigitsTable,
-    testing::Values(
-        CollectCase{"NoLines", {}, ""},
-        CollectCase{"OneEmptyLine", {""}, ""},
-        CollectCase{"SpacedPairs", {"48 65 6C 6C 6F"}, "48656C6C6F"},
-        CollectCase{"PrefixZeroCountsXDropped", {"0x41 0x42"}, "041042"},
-        CollectCase{"PairSplitAcrossLines", {"4", "1"}, "41"},
-        CollectCase{"LowerCaseMadeUpper", {"ab cd"}, "ABCD"},
-        CollectCase{"MixedCase", {"aB"}, "AB"},
-        CollectCase{"LettersBeyondF", {"G1 ghijxyz GHXYZ"}, "1"},
-        CollectCase{"TabsCarriageReturnsPunctuation", {"\t4,\r1;\r", "-2:f."}, "412F"},
-        CollectCase{"NulBytes", {"4\0"
-                                 "1\0"sv},
-                    "41"},
-        CollectCase{"EveryByteValue", {kEveryByte}, "0123456789ABCDEFABCDEF"},
-        CollectCase{"JapaneseBetweenDigits", {"41 ア 42"}, "4142"},
-        CollectCase{"FullWidthAndHalfWidthLetters", {"Ａ ｂ ｱ 音"}, ""},
-        CollectCase{"EmptyLinesBetween", {"", "4", "", "", "1", ""}, "41"}),
+    testing::Values(CollectCase{"Empty", u"", ""},
+                    CollectCase{"OneLineBreak", u"\n", ""},
+                    CollectCase{"SpacedPairs", u"48 65 6C 6C 6F", "48656C6C6F"},
+                    CollectCase{"PrefixZeroCountsXDropped", u"0x41 0x42", "041042"},
+                    CollectCase{"PairSplitAcrossLines", u"4\n1", "41"},
+                    CollectCase{"LowerCaseMadeUpper", u"ab cd", "ABCD"},
+                    CollectCase{"MixedCase", u"aB", "AB"},
+                    CollectCase{"LettersBeyondF", u"G1 ghijxyz GHXYZ", "1"},
+                    CollectCase{"TabsCarriageReturnsPunctuation", u"\t4,\r1;\r\n-2:f.", "412F"},
+                    CollectCase{"NulCharacters", u"4\0"
+                                                 u"1\0"sv,
+                                "41"},
+                    CollectCase{"EveryLatin1UnitAndHighUnitsWithDigitLowBytes", kEveryUnit,
+                                "0123456789ABCDEFABCDEF"},
+                    CollectCase{"JapaneseBetweenDigits", u"41 ア 42", "4142"},
+                    CollectCase{"FullWidthAndHalfWidthLetters", u"Ａ ｂ ｱ 音", ""},
+                    CollectCase{"SurrogatesLoneAndPaired", u"4\xD800"
+                                                           u"1 \U0001F600 4\xDC00"
+                                                           u"2",
+                                "4142"},
+                    CollectCase{"EmptyLinesBetween", u"\n4\n\n\n1\n", "41"}),
     [](const testing::TestParamInfo<CollectCase>& info) { return std::string(info.param.name); });
 
-// Many irregular lines in a row: the digits of each must land right after
-// those of the line before.
-TEST(CollectHexDigits, JoinsIrregularLinesByTheByteRule) {
+// Long irregular texts, so every block and tail path of the fast loops is
+// taken, against the plain rule.
+TEST(CollectHexDigits, AgreesWithTheByteRuleOnLongIrregularText) {
     std::mt19937 random(12345);
-    const std::string alphabet = "0123456789abcdefABCDEFxX \t\r\n\x80\xE3\xFF";
-    std::vector<std::string> lines;
-    for (std::size_t length = 0; length < 300; ++length) {
-        std::string line;
-        for (std::size_t i = 0; i < length; ++i) {
-            const bool anyByte = random() % 4 == 0;
-            line.push_back(anyByte ? static_cast<char>(random() % 256) : alphabet[random() % alphabet.size()]);
-        }
-        lines.push_back(line);
+    const std::u16string alphabet = u"0123456789abcdefABCDEFxX \t\r\n\x80\xE3\xFF\u3042\u0141\uFF21";
+    std::u16string text;
+    for (int i = 0; i < 50'000; ++i) {
+        const bool anyUnit = random() % 4 == 0;
+        text += anyUnit ? static_cast<char16_t>(random() % 0x10000) : alphabet[random() % alphabet.size()];
+        if (text.back() >= 0xD800 && text.back() < 0xE000) text.back() = u'?';
     }
-    std::string joined;
-    for (const std::string& line : lines) joined += line;
-    const std::vector<std::string_view> views(lines.begin(), lines.end());
-    EXPECT_EQ(CollectHexDigits(views), test::ReferenceDigits(joined));
+    const std::string utf8 = ToUtf8(text);
+    EXPECT_EQ(CollectHexDigits(text), test::ReferenceDigits(utf8));
+    EXPECT_EQ(CollectHexDigits(utf8), test::ReferenceDigits(utf8));
 }
 
 }  // namespace

@@ -32,25 +32,25 @@ protected:
 };
 
 TEST_P(OtherHandle, IsRefusedWhileACreatedFileIsOpen) {
-    const std::string file = dir_.File("new.bin");
+    const std::string file = dir_.file("new.bin");
     {
-        const std::optional<OutputFile> output = OutputFile::Create(file);
+        const std::optional<OutputFile> output = OutputFile::create(file);
         ASSERT_TRUE(output);
         const test::ForeignHandle other(file, GetParam().access, kShareAll);
-        EXPECT_FALSE(other.IsOpen());
-        EXPECT_EQ(other.OpenError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+        EXPECT_FALSE(other.isOpen());
+        EXPECT_EQ(other.openError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
     }
     const test::ForeignHandle afterwards(file, GetParam().access, kShareAll);
-    EXPECT_TRUE(afterwards.IsOpen()) << "error " << afterwards.OpenError();
+    EXPECT_TRUE(afterwards.isOpen()) << "error " << afterwards.openError();
 }
 
 TEST_P(OtherHandle, MayOnlyReadWhileAnExistingFileIsOpen) {
-    const std::string file = dir_.File("existing.bin");
+    const std::string file = dir_.file("existing.bin");
     test::WriteBytes(file, Bytes("xyz"));
-    const std::optional<OutputFile> output = OutputFile::OpenExisting(file);
+    const std::optional<OutputFile> output = OutputFile::openExisting(file);
     ASSERT_TRUE(output);
     const test::ForeignHandle other(file, GetParam().access, kShareAll);
-    EXPECT_EQ(other.IsOpen(), GetParam().opensBesideExistingFile) << "error " << other.OpenError();
+    EXPECT_EQ(other.isOpen(), GetParam().opensBesideExistingFile) << "error " << other.openError();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -63,15 +63,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(OutputFileTest, ReaderBesideAnExistingFileSeesItWrittenInPlace) {
     const test::TempDir dir;
-    const std::string file = dir.File("existing.bin");
+    const std::string file = dir.file("existing.bin");
     test::WriteBytes(file, Bytes("xyz"));
-    std::optional<OutputFile> output = OutputFile::OpenExisting(file);
+    std::optional<OutputFile> output = OutputFile::openExisting(file);
     ASSERT_TRUE(output);
     test::ForeignHandle reader(file, GENERIC_READ, kShareAll);
-    ASSERT_TRUE(reader.IsOpen()) << "error " << reader.OpenError();
+    ASSERT_TRUE(reader.isOpen()) << "error " << reader.openError();
 
-    ASSERT_TRUE(output->Write(Bytes("A")));
-    EXPECT_EQ(reader.ReadAll(), Bytes("Ayz"));
+    ASSERT_TRUE(output->write(Bytes("A")));
+    EXPECT_EQ(reader.readAll(), Bytes("Ayz"));
 }
 
 }  // namespace

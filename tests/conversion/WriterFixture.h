@@ -15,12 +15,12 @@ namespace hexquill {
 // Every test also proves that no path out of the writer leaves a file open.
 class WriteBinaryFileTest : public testing::Test {
 protected:
-    void TearDown() override { EXPECT_EQ(openFiles_.LeftOpen(), ""); }
+    void TearDown() override { EXPECT_EQ(openFiles_.leftOpen(), ""); }
 
     test::TempDir dir_;
 
 private:
-    test::OpenFileCheck openFiles_{dir_.Path()};
+    test::OpenFileCheck openFiles_{dir_.path()};
 };
 
 inline std::string HexOf(const std::vector<std::uint8_t>& bytes) {

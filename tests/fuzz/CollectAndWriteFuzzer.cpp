@@ -1,15 +1,16 @@
-// Arbitrary bytes, split into lines, through the digit collection and the
-// file writer; each result is checked against the plain rule.
+// Arbitrary bytes through the digit collection, read both as UTF-8 text and
+// as UTF-16 units, and through the file writer; each result is checked
+// against the plain rule.
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
 #include "conversion/BinaryFileWriter.h"
-#include "conversion/EditorLines.h"
 #include "conversion/HexDigits.h"
 #include "tests/support/ReferenceDigits.h"
 #include "tests/support/TempDir.h"
@@ -25,7 +26,14 @@ std::string ReferenceBytes(const std::string& digits) {
     return bytes;
 }
 
-const std::filesystem::path& OutputFile() {
+// A unit beyond Latin-1 is never a digit, whatever its low byte.
+std::string ReferenceDigits(std::u16string_view units) {
+    std::string latin1;
+    for (const char16_t unit : units) latin1 += unit < 0x100 ? static_cast<char>(unit) : '\x80';
+    return hexquill::test::ReferenceDigits(latin1);
+}
+
+const std::filesystem::path& OutputPath() {
     static const std::filesystem::path path =
         std::filesystem::temp_directory_path() / ("hexquill-fuzz-" + std::to_string(::getpid()) + ".bin");
     return path;
@@ -35,18 +43,18 @@ const std::filesystem::path& OutputFile() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    const auto lines = hexquill::SplitEditorLines(text);
-    std::string joined;
-    for (const std::string_view line : lines) joined += line;
+    const std::string digits = hexquill::CollectHexDigits(text);
+    if (digits != hexquill::test::ReferenceDigits(text)) std::abort();
 
-    const std::string digits = hexquill::CollectHexDigits(lines);
-    if (digits != hexquill::test::ReferenceDigits(joined)) std::abort();
+    std::u16string units(size / 2, u'\0');
+    std::memcpy(units.data(), data, units.size() * 2);
+    if (hexquill::CollectHexDigits(units) != ReferenceDigits(units)) std::abort();
 
     const std::string even = digits.substr(0, digits.size() - digits.size() % 2);
-    std::filesystem::remove(OutputFile());
-    if (hexquill::WriteBinaryFile(OutputFile().string(), even) != hexquill::kWriteSucceeded) std::abort();
+    std::filesystem::remove(OutputPath());
+    if (hexquill::WriteBinaryFile(OutputPath().string(), even) != hexquill::kWriteSucceeded) std::abort();
     const std::string expected = ReferenceBytes(even);
-    if (hexquill::test::ReadBytes(OutputFile()) != std::vector<std::uint8_t>(expected.begin(), expected.end())) {
+    if (hexquill::test::ReadBytes(OutputPath()) != std::vector<std::uint8_t>(expected.begin(), expected.end())) {
         std::abort();
     }
     return 0;

@@ -25,7 +25,7 @@ public:
     ForeignLock& operator=(const ForeignLock&) = delete;
     ~ForeignLock();
 
-    bool Held() const { return held_; }
+    bool held() const { return held_; }
 
 private:
     int pid_ = -1;

@@ -9,14 +9,14 @@ namespace hexquill::test {
 ForeignHandle::ForeignHandle(const std::string& utf8File, DWORD access, DWORD share) {
     handle_ = ::CreateFileW(FromUtf8(utf8File).c_str(), access, share, nullptr, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (!IsOpen()) openError_ = ::GetLastError();
+    if (!isOpen()) openError_ = ::GetLastError();
 }
 
 ForeignHandle::~ForeignHandle() {
-    if (IsOpen()) ::CloseHandle(handle_);
+    if (isOpen()) ::CloseHandle(handle_);
 }
 
-std::vector<std::uint8_t> ForeignHandle::ReadAll() {
+std::vector<std::uint8_t> ForeignHandle::readAll() {
     if (!::SetFilePointerEx(handle_, LARGE_INTEGER{}, nullptr, FILE_BEGIN)) throw std::runtime_error("cannot seek");
     std::vector<std::uint8_t> bytes;
     std::uint8_t chunk[4096];

@@ -16,12 +16,12 @@ public:
     ForeignHandle& operator=(const ForeignHandle&) = delete;
     ~ForeignHandle();
 
-    bool IsOpen() const { return handle_ != INVALID_HANDLE_VALUE; }
+    bool isOpen() const { return handle_ != INVALID_HANDLE_VALUE; }
     // The system's reason when the file could not be opened.
-    DWORD OpenError() const { return openError_; }
+    DWORD openError() const { return openError_; }
 
     // The file from its first byte to its end.
-    std::vector<std::uint8_t> ReadAll();
+    std::vector<std::uint8_t> readAll();
 
 private:
     HANDLE handle_ = INVALID_HANDLE_VALUE;

@@ -5,23 +5,20 @@
 
 namespace hexquill::test {
 
-// Notices files a test leaves open. POSIX counts the process's descriptors.
-// Windows offers no count to rely on (Wine always reports none), so there
-// every file under `dir` must open with no sharing at all, which a handle
-// left open anywhere refuses.
+// Notices files under `dir` that a test leaves open. POSIX matches every
+// descriptor of the process against the files under `dir`. Windows offers
+// no such list to rely on (Wine always reports none), so there every file
+// under `dir` must open with no sharing at all, which a handle left open
+// anywhere refuses.
 class OpenFileCheck {
 public:
-    explicit OpenFileCheck(const std::filesystem::path& dir);
+    explicit OpenFileCheck(std::filesystem::path dir) : dir_(std::move(dir)) {}
 
-    // What is open now that was not at construction; empty when nothing.
-    std::string LeftOpen() const;
+    // The files under `dir` that are open now; empty when none.
+    std::string leftOpen() const;
 
 private:
-#ifdef _WIN32
     std::filesystem::path dir_;
-#else
-    int descriptorsBefore_;
-#endif
 };
 
 }  // namespace hexquill::test

@@ -1,15 +1,37 @@
 #include "tests/support/OpenFileCheck.h"
 
-#include "tests/support/ChildProcess.h"
+#include <cstdlib>
+#include <dirent.h>
+#include <set>
+#include <sys/stat.h>
+#include <utility>
 
 namespace hexquill::test {
 
-OpenFileCheck::OpenFileCheck(const std::filesystem::path&) : descriptorsBefore_(OpenDescriptorCount()) {}
-
-std::string OpenFileCheck::LeftOpen() const {
-    const int count = OpenDescriptorCount();
-    if (count == descriptorsBefore_) return {};
-    return std::to_string(count) + " descriptors open, " + std::to_string(descriptorsBefore_) + " before";
+// /dev/fd lists the process's own descriptors on Linux, the BSDs and macOS.
+std::string OpenFileCheck::leftOpen() const {
+    std::set<std::pair<dev_t, ino_t>> open;
+    if (DIR* descriptors = ::opendir("/dev/fd")) {
+        const int own = ::dirfd(descriptors);
+        while (const dirent* entry = ::readdir(descriptors)) {
+            const int fd = std::atoi(entry->d_name);
+            struct stat status {};
+            if (entry->d_name[0] != '.' && fd != own && ::fstat(fd, &status) == 0) {
+                open.emplace(status.st_dev, status.st_ino);
+            }
+        }
+        ::closedir(descriptors);
+    }
+    std::string names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir_, error)) {
+        struct stat status {};
+        if (::stat(entry.path().c_str(), &status) == 0 && !S_ISDIR(status.st_mode) &&
+            open.contains({status.st_dev, status.st_ino})) {
+            names += entry.path().string() + " is still open\n";
+        }
+    }
+    return names;
 }
 
 }  // namespace hexquill::test

@@ -4,9 +4,7 @@
 
 namespace hexquill::test {
 
-OpenFileCheck::OpenFileCheck(const std::filesystem::path& dir) : dir_(dir) {}
-
-std::string OpenFileCheck::LeftOpen() const {
+std::string OpenFileCheck::leftOpen() const {
     std::string held;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(dir_)) {
         if (!entry.is_regular_file()) continue;

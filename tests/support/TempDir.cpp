@@ -30,7 +30,7 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path_, ignored);
 }
 
-std::string TempDir::File(const std::string& name) const {
+std::string TempDir::file(const std::string& name) const {
     return ToUtf8(path_ / FromUtf8(name));
 }
 

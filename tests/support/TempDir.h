@@ -15,9 +15,9 @@ public:
     TempDir& operator=(const TempDir&) = delete;
     ~TempDir();
 
-    const std::filesystem::path& Path() const { return path_; }
+    const std::filesystem::path& path() const { return path_; }
     // The UTF-8 path of `name` inside the directory.
-    std::string File(const std::string& name) const;
+    std::string file(const std::string& name) const;
 
 private:
     std::filesystem::path path_;

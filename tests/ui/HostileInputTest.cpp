@@ -22,21 +22,21 @@ TEST_F(MainWindowTest, NulCharactersAndLoneSurrogatesAreSkipped) {
     text += QStringLiteral("2");
     Type(text);
     ClickOutput({SaveAs(PathOf("odd-text.dat"))});
-    EXPECT_EQ(ReadBytes(dir_.File("odd-text.dat")), Bytes("AB"));
+    EXPECT_EQ(ReadBytes(dir_.file("odd-text.dat")), Bytes("AB"));
 }
 
 // 128 MiB on one line: shown, its end reached, and every byte written.
 TEST_F(MainWindowTest, HundredTwentyEightMebibytesOnOneLineConvert) {
     constexpr qsizetype kDigits = qsizetype{128} << 20;
     const QString pattern = QStringLiteral("0123456789ABCDEF");
-    auto* memo = Find<PlainTextEditor>("Memo1");
-    memo->setPlainText(pattern.repeated(kDigits / pattern.size()));
+    auto* editor = Editor();
+    editor->setPlainText(pattern.repeated(kDigits / pattern.size()));
     const QKeyCombination end = QKeySequence(QKeySequence::MoveToEndOfDocument)[0];
-    QTest::keyClick(memo, end.key(), end.keyboardModifiers());
-    memo->repaint();
+    QTest::keyClick(editor, end.key(), end.keyboardModifiers());
+    editor->repaint();
 
     ClickOutput({SaveAs(PathOf("huge.dat"))});
-    const std::filesystem::path file = dir_.File("huge.dat");
+    const std::filesystem::path file = dir_.path() / "huge.dat";
     ASSERT_EQ(std::filesystem::file_size(file), static_cast<std::uintmax_t>(kDigits / 2));
     std::ifstream written(file, std::ios::binary);
     written.seekg(-8, std::ios::end);
@@ -65,14 +65,14 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, UnwritablePath,
     testing::Values(BadPathCase{"LongerThanTheSystemAllows",
                                 [](const test::TempDir& dir) {
-                                    std::string path = dir.File("");
+                                    std::string path = dir.file("");
                                     while (path.size() < 5000) path += "folder/";
                                     return path + "out.dat";
                                 }},
                     BadPathCase{"FolderIsAFile",
                                 [](const test::TempDir& dir) {
-                                    test::WriteBytes(dir.Path() / "plain", Bytes("x"));
-                                    return dir.File("plain/out.dat");
+                                    test::WriteBytes(dir.path() / "plain", Bytes("x"));
+                                    return dir.file("plain/out.dat");
                                 }}),
     [](const testing::TestParamInfo<BadPathCase>& info) { return std::string(info.param.name); });
 
@@ -91,27 +91,44 @@ test::ModalAction SaveAsThenMeanwhile(const QString& name, std::function<void()>
     };
 }
 
-TEST_F(MainWindowTest, FileThatDisappearsAfterTheDialogIsCreatedAnew) {
-    const std::filesystem::path file = dir_.Path() / "gone.dat";
+struct MeanwhileCase {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> change;
+    std::vector<QString> dialogs;
+    QString message;
+    std::function<void(const std::filesystem::path&)> check;
+};
+
+void PrintTo(const MeanwhileCase& c, std::ostream* os) { *os << c.name; }
+
+class FileChangesAfterTheDialog : public MainWindowTest, public testing::WithParamInterface<MeanwhileCase> {};
+
+// The chosen file existed when the dialog closed and changed before it was
+// written: what is written, and what is said, follows the file as it is.
+TEST_P(FileChangesAfterTheDialog, IsWrittenAsItThenIs) {
+    const std::filesystem::path file = dir_.path() / "changing.dat";
     test::WriteBytes(file, Bytes("old content"));
     Type(QStringLiteral("41 42"));
-    ClickOutput({SaveAsThenMeanwhile(PathOf("gone.dat"), [&] { std::filesystem::remove(file); })});
-    EXPECT_EQ(ReadBytes(file), Bytes("AB"));
+    std::vector<test::ModalAction> actions{SaveAsThenMeanwhile(PathOf("changing.dat"), [&] { GetParam().change(file); })};
+    if (!GetParam().message.isEmpty()) actions.push_back(ExpectMessage(GetParam().message));
+    EXPECT_EQ(ClickOutput(std::move(actions)), GetParam().dialogs);
+    GetParam().check(file);
 }
 
-TEST_F(MainWindowTest, FileThatTurnsIntoAFolderAfterTheDialogShowsCreateError) {
-    const std::filesystem::path file = dir_.Path() / "turned.dat";
-    test::WriteBytes(file, Bytes("old content"));
-    Type(QStringLiteral("41 42"));
-    const auto seen = ClickOutput({SaveAsThenMeanwhile(PathOf("turned.dat"),
-                                                       [&] {
-                                                           std::filesystem::remove(file);
-                                                           std::filesystem::create_directory(file);
-                                                       }),
-                                   ExpectMessage(QStringLiteral("Error! (-1)"))});
-    EXPECT_EQ(seen, (std::vector<QString>{QStringLiteral("QFileDialog"), QStringLiteral("QMessageBox")}));
-    EXPECT_TRUE(std::filesystem::is_directory(file));
-}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FileChangesAfterTheDialog,
+    testing::Values(
+        MeanwhileCase{"RemovedIsCreatedAnew", [](const std::filesystem::path& file) { std::filesystem::remove(file); },
+                      {QStringLiteral("QFileDialog")}, {},
+                      [](const std::filesystem::path& file) { EXPECT_EQ(ReadBytes(file), Bytes("AB")); }},
+        MeanwhileCase{"TurnedIntoAFolderShowsCreateError",
+                      [](const std::filesystem::path& file) {
+                          std::filesystem::remove(file);
+                          std::filesystem::create_directory(file);
+                      },
+                      {QStringLiteral("QFileDialog"), QStringLiteral("QMessageBox")}, QStringLiteral("Error! (-1)"),
+                      [](const std::filesystem::path& file) { EXPECT_TRUE(std::filesystem::is_directory(file)); }}),
+    [](const testing::TestParamInfo<MeanwhileCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace hexquill

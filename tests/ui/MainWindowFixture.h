@@ -1,35 +1,32 @@
 #pragma once
 
-#include <QAbstractItemView>
 #include <QApplication>
 #include <QFileDialog>
-#include <QLineEdit>
 #include <QMessageBox>
-#include "ui/Editor/PlainTextEditor.h"
 #include <QTest>
 #include <QToolButton>
-#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
+#include "editor/PlainTextEditor.h"
+#include "tests/support/OpenFileCheck.h"
 #include "tests/support/TempDir.h"
 #include "tests/ui/ModalDriver.h"
-#include "ui/Main/Main.h"
-#include "ui/Version/Version.h"
+#include "ui/MainWindow.h"
 
 namespace hexquill {
 
-// Types `name` into the save dialog's file name box and presses Enter, as
-// a person would.
-inline test::ModalAction SaveAs(const QString& name) {
-    return [name](QWidget* modal) {
+// Answers the save dialog with `path`, as typing it and pressing Enter does.
+// The dialog leaves a name box that has the focus as it is, so the focus
+// goes first.
+inline test::ModalAction SaveAs(const QString& path) {
+    return [path](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         ASSERT_NE(dialog, nullptr);
-        auto* nameEdit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        ASSERT_NE(nameEdit, nullptr);
-        nameEdit->setText(name);
-        QTest::keyClick(nameEdit, Qt::Key_Return);
+        if (QWidget* focus = dialog->focusWidget()) focus->clearFocus();
+        dialog->selectFile(path);
+        static_cast<QDialog*>(dialog)->accept();
     };
 }
 
@@ -49,44 +46,27 @@ inline test::ModalAction ExpectMessage(const QString& text) {
     };
 }
 
-// Files under `dir` that this process still holds open.
-inline std::vector<std::string> FilesOpenUnder(const std::filesystem::path& dir) {
-    const std::string prefix = std::filesystem::canonical(dir).string() + "/";
-    std::vector<std::string> open;
-    for (const auto& descriptor : std::filesystem::directory_iterator("/proc/self/fd")) {
-        std::error_code error;
-        const std::string target = std::filesystem::read_symlink(descriptor.path(), error).string();
-        if (!error && target.starts_with(prefix)) open.push_back(target);
-    }
-    return open;
-}
-
-// The main window and its version dialog, shown, with a scratch folder.
-// Whatever a test does, no file in the folder may be left open.
+// The main window, shown, with a scratch folder. Whatever a test does, no
+// file in the folder may be left open.
 class MainWindowTest : public testing::Test {
 protected:
-    MainWindowTest() : frmVersion_(&frmMain_) {
-        frmMain_.setVersionDialog(frmVersion_);
-        frmMain_.show();
-    }
-    void TearDown() override {
-        const std::vector<std::string> open = FilesOpenUnder(dir_.Path());
-        EXPECT_TRUE(open.empty()) << "still open: " << testing::PrintToString(open);
-    }
+    MainWindowTest() { window_.show(); }
+    void TearDown() override { EXPECT_EQ(openFiles_.leftOpen(), ""); }
 
     template <typename T>
     T* Find(const char* name) {
-        return frmMain_.findChild<T*>(QString::fromLatin1(name));
+        return window_.findChild<T*>(QString::fromLatin1(name));
     }
-    void Type(const QString& text) { Find<PlainTextEditor>("Memo1")->setPlainText(text); }
+    PlainTextEditor* Editor() { return Find<PlainTextEditor>("editor"); }
+    void Type(const QString& text) { Editor()->setPlainText(text); }
     std::vector<QString> ClickOutput(std::vector<test::ModalAction> actions) {
-        return test::RunWithModals([this] { Find<QToolButton>("ToolButton1")->click(); }, std::move(actions));
+        return test::RunWithModals([this] { Find<QToolButton>("outputButton")->click(); }, std::move(actions));
     }
-    QString PathOf(const char* name) const { return QString::fromStdString(dir_.File(name)); }
+    QString PathOf(const char* name) const { return QString::fromStdString(dir_.file(name)); }
 
     test::TempDir dir_;
-    TfrmMain frmMain_;
-    TfrmVersion frmVersion_;
+    test::OpenFileCheck openFiles_{dir_.path()};
+    MainWindow window_;
 };
 
 }  // namespace hexquill

@@ -1,7 +1,10 @@
-#include "tests/ui/MainWindowFixture.h"
-
 #include <QClipboard>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
 #include <filesystem>
+#include <optional>
+
+#include "tests/ui/MainWindowFixture.h"
 
 namespace hexquill {
 namespace {
@@ -10,13 +13,55 @@ using test::Bytes;
 using test::ReadBytes;
 using test::RunWithModals;
 
-TEST_F(MainWindowTest, WritesTheBytesOfTheEditorsDigitsToTheChosenFile) {
-    Type(QStringLiteral("48 65 6c\n6C 6F\n"));
-    const auto seen = ClickOutput({SaveAs(PathOf("hello.dat"))});
-    EXPECT_EQ(seen, std::vector<QString>{QStringLiteral("QFileDialog")});
-    EXPECT_EQ(ReadBytes(dir_.File("hello.dat")), Bytes("Hello"));
-    EXPECT_EQ(Find<PlainTextEditor>("Memo1")->toPlainText(), QStringLiteral("48 65 6c\n6C 6F\n"));
+const QString kFileDialog = QStringLiteral("QFileDialog");
+const QString kMessageBox = QStringLiteral("QMessageBox");
+
+struct OutputCase {
+    const char* name;
+    QString text;
+    const char* saveAs;  // answers the save dialog; null cancels it
+    std::vector<QString> dialogs;  // the dialogs seen, in order
+    QString message;               // the message box's text, when one is seen
+    std::optional<std::vector<std::uint8_t>> written;  // the saved file; none: the folder stays empty
+};
+
+void PrintTo(const OutputCase& c, std::ostream* os) { *os << c.name; }
+
+class OutputThroughTheWindow : public MainWindowTest, public testing::WithParamInterface<OutputCase> {};
+
+// The command through the real window: the real save dialog answered, the
+// real message box read, the real file written; the editor keeps its text.
+TEST_P(OutputThroughTheWindow, ShowsTheDialogsAndWritesTheFile) {
+    const OutputCase& c = GetParam();
+    Type(c.text);
+    std::vector<test::ModalAction> actions;
+    for (const QString& dialog : c.dialogs) {
+        if (dialog == kMessageBox) actions.push_back(ExpectMessage(c.message));
+        if (dialog == kFileDialog) actions.push_back(c.saveAs ? SaveAs(PathOf(c.saveAs)) : Cancel());
+    }
+    EXPECT_EQ(ClickOutput(std::move(actions)), c.dialogs);
+    if (c.written) {
+        EXPECT_EQ(ReadBytes(dir_.file(c.saveAs)), *c.written);
+    } else {
+        EXPECT_TRUE(std::filesystem::is_empty(dir_.path()));
+    }
+    EXPECT_EQ(Editor()->toPlainText(), c.text);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OutputThroughTheWindow,
+    testing::Values(
+        OutputCase{"WritesTheBytesOfTheDigits", QStringLiteral("48 65 6c\n6C 6F\n"), "hello.dat", {kFileDialog}, {},
+                   Bytes("Hello")},
+        OutputCase{"JapaneseBesideDigitsAddsNoDigit", QStringLiteral("41 ア 42 ｱ Ａ"), "kana.dat", {kFileDialog}, {},
+                   Bytes("AB")},
+        OutputCase{"OddDigitCountShowsSizeMessageAndNoDialog", QStringLiteral("G1"), nullptr, {kMessageBox},
+                   QStringLiteral("サイズが異常です"), std::nullopt},
+        OutputCase{"CancellingTheDialogWritesNothing", QStringLiteral("41"), nullptr, {kFileDialog}, {}, std::nullopt},
+        OutputCase{"MissingFolderShowsCreateError", QStringLiteral("41"), "missing/out.dat", {kFileDialog, kMessageBox},
+                   QStringLiteral("Error! (-1)"), std::nullopt},
+        OutputCase{"EmptyEditorOpensNothing", QString(), nullptr, {}, {}, std::nullopt}),
+    [](const testing::TestParamInfo<OutputCase>& info) { return std::string(info.param.name); });
 
 struct LongPaste {
     const char* name;
@@ -38,53 +83,22 @@ TEST_P(LongPasteTest, ConvertsEveryPair) {
         text += QStringLiteral("%1").arg(byte, 2, 16, QLatin1Char('0')) + QLatin1String(GetParam().separator);
     }
     QApplication::clipboard()->setText(text);
-    auto* memo = Find<PlainTextEditor>("Memo1");
-    memo->setFocus();
+    Editor()->setFocus();
     const QKeyCombination paste = QKeySequence(QKeySequence::Paste)[0];
-    QTest::keyClick(memo, paste.key(), paste.keyboardModifiers());
-    ASSERT_EQ(memo->toPlainText().size(), text.size());
+    QTest::keyClick(Editor(), paste.key(), paste.keyboardModifiers());
+    ASSERT_EQ(Editor()->toPlainText().size(), text.size());
 
     ClickOutput({SaveAs(PathOf("long.dat"))});
-    EXPECT_EQ(ReadBytes(dir_.File("long.dat")), expected);
+    EXPECT_EQ(ReadBytes(dir_.file("long.dat")), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, LongPasteTest, testing::Values(LongPaste{"Solid", ""}, LongPaste{"SpacedPairs", " "}),
                          [](const testing::TestParamInfo<LongPaste>& info) { return std::string(info.param.name); });
 
-TEST_F(MainWindowTest, JapaneseTextBesideDigitsAddsNoDigit) {
-    Type(QStringLiteral("41 ア 42 ｱ Ａ"));
-    ClickOutput({SaveAs(PathOf("kana.dat"))});
-    EXPECT_EQ(ReadBytes(dir_.File("kana.dat")), Bytes("AB"));
-}
-
-TEST_F(MainWindowTest, OddDigitCountShowsSizeMessageAndNoDialog) {
-    Type(QStringLiteral("G1"));
-    const auto seen = ClickOutput({ExpectMessage(QStringLiteral("サイズが異常です"))});
-    EXPECT_EQ(seen, std::vector<QString>{QStringLiteral("QMessageBox")});
-    EXPECT_TRUE(std::filesystem::is_empty(dir_.Path()));
-}
-
-TEST_F(MainWindowTest, CancellingTheDialogWritesNothing) {
-    Type(QStringLiteral("41"));
-    const auto seen = ClickOutput({Cancel()});
-    EXPECT_EQ(seen, std::vector<QString>{QStringLiteral("QFileDialog")});
-    EXPECT_TRUE(std::filesystem::is_empty(dir_.Path()));
-}
-
-TEST_F(MainWindowTest, MissingFolderShowsCreateError) {
-    Type(QStringLiteral("41"));
-    const auto seen = ClickOutput({SaveAs(PathOf("missing/out.dat")), ExpectMessage(QStringLiteral("Error! (-1)"))});
-    EXPECT_EQ(seen, (std::vector<QString>{QStringLiteral("QFileDialog"), QStringLiteral("QMessageBox")}));
-}
-
-TEST_F(MainWindowTest, EmptyEditorOpensNothing) {
-    EXPECT_TRUE(ClickOutput({}).empty());
-}
-
 TEST_F(MainWindowTest, DialogAddsDatAndOffersTheLastNameAgain) {
     Type(QStringLiteral("41"));
     ClickOutput({SaveAs(PathOf("first"))});
-    EXPECT_EQ(ReadBytes(dir_.File("first.dat")), Bytes("A"));
+    EXPECT_EQ(ReadBytes(dir_.file("first.dat")), Bytes("A"));
 
     ClickOutput({[this](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
@@ -95,25 +109,26 @@ TEST_F(MainWindowTest, DialogAddsDatAndOffersTheLastNameAgain) {
     }});
 }
 
+// "すべてのファイル(*.*)" lists every file in the dialog, names without a
+// dot included.
 TEST_F(MainWindowTest, AllFilesFilterListsNamesWithoutADot) {
-    test::WriteBytes(dir_.Path() / "no-dot", Bytes("x"));
+    test::WriteBytes(dir_.path() / "no-dot", Bytes("x"));
     Type(QStringLiteral("41"));
     ClickOutput({[this](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         ASSERT_NE(dialog, nullptr);
+        // The dialog's own file list, seen through a proxy of ours.
+        auto* proxy = new QIdentityProxyModel(dialog);
+        dialog->setProxyModel(proxy);
+        auto* files = qobject_cast<QFileSystemModel*>(proxy->sourceModel());
+        ASSERT_NE(files, nullptr);
         const QStringList filters = dialog->nameFilters();
         ASSERT_EQ(filters.size(), 3);
-        dialog->setDirectory(QString::fromStdString(dir_.Path().string()));
+        dialog->setDirectory(QString::fromStdString(dir_.path().string()));
         dialog->selectNameFilter(filters[2]);
-        auto* view = dialog->findChild<QAbstractItemView*>(QStringLiteral("listView"));
-        ASSERT_NE(view, nullptr);
-        QTest::qWait(200);  // the directory is read in the background
-        const QModelIndex root = view->rootIndex();
-        bool listed = false;
-        for (int row = 0; row < view->model()->rowCount(root); ++row) {
-            listed |= view->model()->index(row, 0, root).data().toString() == QStringLiteral("no-dot");
-        }
-        EXPECT_TRUE(listed);
+        EXPECT_EQ(dialog->selectedNameFilter(), QStringLiteral("すべてのファイル(*.*)"));
+        const QString noDot = PathOf("no-dot");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return files->index(noDot).isValid(); }));
         dialog->reject();
     }});
 }
@@ -121,10 +136,10 @@ TEST_F(MainWindowTest, AllFilesFilterListsNamesWithoutADot) {
 // Screen readers and automation find the commands and the editor by name.
 TEST_F(MainWindowTest, CommandsAndEditorHaveAccessibleNames) {
     const std::vector<std::pair<const char*, QString>> expected = {
-        {"ToolButton1", QStringLiteral("Bin出力")},
-        {"ToolButton3", QStringLiteral("バージョン")},
-        {"ToolButton5", QStringLiteral("終了")},
-        {"Memo1", QStringLiteral("入力")},
+        {"outputButton", QStringLiteral("Bin出力")},
+        {"versionButton", QStringLiteral("バージョン")},
+        {"exitButton", QStringLiteral("終了")},
+        {"editor", QStringLiteral("入力")},
     };
     for (const auto& [name, accessibleName] : expected) {
         const auto* widget = Find<QWidget>(name);
@@ -133,14 +148,21 @@ TEST_F(MainWindowTest, CommandsAndEditorHaveAccessibleNames) {
     }
 }
 
-TEST_F(MainWindowTest, ExitButtonClosesTheWindowWithoutAQuestion) {
+// The exit button ends the application's event loop, as the last window
+// closing does, without asking anything.
+TEST_F(MainWindowTest, ExitButtonEndsTheProgramWithoutAQuestion) {
     Type(QStringLiteral("unsaved text"));
-    const auto seen = RunWithModals([this] { Find<QToolButton>("ToolButton5")->click(); }, {});
+    std::vector<QString> seen;
+    QTimer::singleShot(0, [&] {
+        seen = RunWithModals([this] { Find<QToolButton>("exitButton")->click(); }, {});
+    });
+    QTimer backstop;
+    backstop.setSingleShot(true);
+    QObject::connect(&backstop, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    backstop.start(std::chrono::seconds(20));
+    EXPECT_EQ(QApplication::exec(), 0);
     EXPECT_TRUE(seen.empty());
-    EXPECT_FALSE(frmMain_.isVisible());
-    EXPECT_TRUE(QApplication::quitOnLastWindowClosed());
-    // The quit that ends the program would also end the next test's loops.
-    QCoreApplication::removePostedEvents(qApp, QEvent::Quit);
+    EXPECT_FALSE(window_.isVisible());
 }
 
 }  // namespace

@@ -4,13 +4,9 @@
 #include <QWidget>
 #include <chrono>
 #include <functional>
-#include <ostream>
 #include <vector>
 
-// Readable failure messages for Qt strings.
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
+#include "tests/support/QtPrinters.h"
 
 namespace hexquill::test {
 

@@ -2,8 +2,8 @@
 
 #include <random>
 
-#include "tests/ui/ModalDriver.h"
-#include "ui/Editor/TextBuffer.h"
+#include "editor/TextBuffer.h"
+#include "tests/support/QtPrinters.h"
 
 namespace hexquill {
 namespace {

@@ -1,4 +1,4 @@
-#include "ui/Editor/EditHistory.h"
+#include "editor/EditHistory.h"
 
 namespace hexquill {
 

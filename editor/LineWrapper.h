@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "ui/Editor/TextBuffer.h"
+#include "editor/TextBuffer.h"
 
 namespace hexquill {
 
@@ -24,14 +24,13 @@ public:
 
     void setFont(const QFont& font);
     void setWidth(qreal width);
-    qreal width() const { return width_; }
 
     // Row `index` of `line`, or none past the line's last row.
-    std::optional<Row> row(const TextBuffer& buffer, qsizetype line, qsizetype index);
+    std::optional<Row> row(const TextBuffer& buffer, qsizetype line, qsizetype index) const;
     // The row holding `position`; a position where a line wraps belongs to
     // the row it starts.
-    qsizetype rowIndexAt(const TextBuffer& buffer, qsizetype line, qsizetype position);
-    qsizetype rowCount(const TextBuffer& buffer, qsizetype line);
+    qsizetype rowIndexAt(const TextBuffer& buffer, qsizetype line, qsizetype position) const;
+    qsizetype rowCount(const TextBuffer& buffer, qsizetype line) const;
 
     // After an edit within `line` that kept the lines as they were.
     void forgetFrom(qsizetype line, qsizetype offsetInLine);
@@ -44,21 +43,22 @@ private:
         bool complete = false;
     };
 
-    LineRows& rowsOf(qsizetype line);
+    LineRows& rowsOf(qsizetype line) const;
     // Finds rows of `text` (one line) until `done` holds or the line ends.
     template <typename Done>
-    void extend(LineRows& rows, QStringView text, Done done);
-    qsizetype rowEnd(QStringView line, qsizetype start);
-    qsizetype fitRow(QStringView window, bool& fitsWhole);
-    qreal advance(QStringView cluster, qreal x);
-    qreal charAdvance(char16_t c);
+    void extend(LineRows& rows, QStringView text, Done done) const;
+    qsizetype rowEnd(QStringView line, qsizetype start) const;
+    qsizetype fitRow(QStringView window, bool& fitsWhole) const;
+    qreal advance(QStringView cluster, qreal x) const;
+    qreal charAdvance(char16_t c) const;
 
     QFont font_;
     QFontMetricsF metrics_{QFont()};
     qreal width_ = 0;
     qreal narrowest_ = 1;
-    std::vector<float> charAdvances_;  // per UTF-16 unit, negative until measured
-    std::unordered_map<qsizetype, LineRows> lines_;
+    // Caches, filled as rows are looked at.
+    mutable std::vector<float> charAdvances_;  // per UTF-16 unit, negative until measured
+    mutable std::unordered_map<qsizetype, LineRows> lines_;
 };
 
 }  // namespace hexquill

@@ -1,4 +1,4 @@
-#include "ui/Editor/LineWrapper.h"
+#include "editor/LineWrapper.h"
 
 #include <QTextBoundaryFinder>
 #include <algorithm>
@@ -47,13 +47,13 @@ void LineWrapper::setWidth(qreal width) {
     lines_.clear();
 }
 
-LineWrapper::LineRows& LineWrapper::rowsOf(qsizetype line) {
+LineWrapper::LineRows& LineWrapper::rowsOf(qsizetype line) const {
     if (lines_.size() >= kRememberedLines && !lines_.contains(line)) lines_.clear();
     return lines_[line];
 }
 
 template <typename Done>
-void LineWrapper::extend(LineRows& rows, QStringView text, Done done) {
+void LineWrapper::extend(LineRows& rows, QStringView text, Done done) const {
     while (!rows.complete && !done(rows)) {
         const qsizetype end = rowEnd(text, rows.starts.back());
         if (end >= text.size()) {
@@ -64,7 +64,7 @@ void LineWrapper::extend(LineRows& rows, QStringView text, Done done) {
     }
 }
 
-std::optional<LineWrapper::Row> LineWrapper::row(const TextBuffer& buffer, qsizetype line, qsizetype index) {
+std::optional<LineWrapper::Row> LineWrapper::row(const TextBuffer& buffer, qsizetype line, qsizetype index) const {
     const qsizetype lineStart = buffer.lineStart(line);
     const QStringView text = LineText(buffer, line);
     LineRows& rows = rowsOf(line);
@@ -75,7 +75,7 @@ std::optional<LineWrapper::Row> LineWrapper::row(const TextBuffer& buffer, qsize
     return Row{lineStart + rows.starts[wanted - 1], lineStart + end};
 }
 
-qsizetype LineWrapper::rowIndexAt(const TextBuffer& buffer, qsizetype line, qsizetype position) {
+qsizetype LineWrapper::rowIndexAt(const TextBuffer& buffer, qsizetype line, qsizetype position) const {
     const QStringView text = LineText(buffer, line);
     const qsizetype offset = position - buffer.lineStart(line);
     LineRows& rows = rowsOf(line);
@@ -84,7 +84,7 @@ qsizetype LineWrapper::rowIndexAt(const TextBuffer& buffer, qsizetype line, qsiz
     return static_cast<qsizetype>(after - rows.starts.begin()) - 1;
 }
 
-qsizetype LineWrapper::rowCount(const TextBuffer& buffer, qsizetype line) {
+qsizetype LineWrapper::rowCount(const TextBuffer& buffer, qsizetype line) const {
     const QStringView text = LineText(buffer, line);
     LineRows& rows = rowsOf(line);
     extend(rows, text, [](const LineRows&) { return false; });
@@ -102,7 +102,7 @@ void LineWrapper::forgetFrom(qsizetype line, qsizetype offsetInLine) {
     found->second.complete = false;
 }
 
-qsizetype LineWrapper::rowEnd(QStringView line, qsizetype start) {
+qsizetype LineWrapper::rowEnd(QStringView line, qsizetype start) const {
     if (width_ <= 0) return line.size();
     // Only as much of the line as a row can hold is looked at; a window that
     // fits whole (spaces hang past the edge, some marks have no width) grows.
@@ -116,7 +116,7 @@ qsizetype LineWrapper::rowEnd(QStringView line, qsizetype start) {
     }
 }
 
-qsizetype LineWrapper::fitRow(QStringView window, bool& fitsWhole) {
+qsizetype LineWrapper::fitRow(QStringView window, bool& fitsWhole) const {
     // Hex digits and letters offer no break between them: while only they
     // come, the row is filled by width alone.
     qreal x = 0;
@@ -152,13 +152,13 @@ qsizetype LineWrapper::fitRow(QStringView window, bool& fitsWhole) {
     return window.size();
 }
 
-qreal LineWrapper::charAdvance(char16_t c) {
+qreal LineWrapper::charAdvance(char16_t c) const {
     float& known = charAdvances_[c];
     if (known < 0) known = static_cast<float>(metrics_.horizontalAdvance(QChar(c)));
     return known;
 }
 
-qreal LineWrapper::advance(QStringView cluster, qreal x) {
+qreal LineWrapper::advance(QStringView cluster, qreal x) const {
     if (cluster.size() == 1) {
         const char16_t c = cluster.front().unicode();
         if (c == u'\t') {

@@ -3,22 +3,26 @@
 #include <QDialog>
 #include <memory>
 
+namespace hexquill {
+
 namespace Ui {
-class TfrmVersion;
+class VersionDialog;
 }
 
 // The version dialog: icon, name and version number, closed by its button
 // or Esc. One instance serves every showing.
-class TfrmVersion : public QDialog {
+class VersionDialog : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TfrmVersion(QWidget* parent = nullptr);
-    ~TfrmVersion() override;
+    explicit VersionDialog(QWidget* parent = nullptr);
+    ~VersionDialog() override;
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    std::unique_ptr<Ui::TfrmVersion> ui;
+    std::unique_ptr<Ui::VersionDialog> ui_;
 };
+
+}  // namespace hexquill

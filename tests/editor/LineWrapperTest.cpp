@@ -1,14 +1,15 @@
 #include <QTextLayout>
 #include <gtest/gtest.h>
 
-#include "tests/ui/ModalDriver.h"
-#include "ui/Editor/LineWrapper.h"
+#include "editor/LineWrapper.h"
+#include "tests/editor/TestFont.h"
+#include "tests/support/QtPrinters.h"
 
 namespace hexquill {
 namespace {
 
 QFont EditorFont() {
-    QFont font(QStringLiteral("ＭＳ Ｐゴシック"), 9);
+    QFont font = test::EditorFont();
     font.setKerning(false);
     return font;
 }

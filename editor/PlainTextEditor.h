@@ -5,20 +5,21 @@
 #include <memory>
 #include <optional>
 
-#include "ui/Editor/EditHistory.h"
-#include "ui/Editor/LineWrapper.h"
-#include "ui/Editor/TextBuffer.h"
-
-class QTextLayout;
+#include "editor/EditHistory.h"
+#include "editor/EditorView.h"
+#include "editor/TextBuffer.h"
 
 namespace hexquill {
 
-// A plain multi-line editor with word wrap that stays quick on pastes of
-// many megabytes, including lines of millions of characters: the text is
-// kept in one piece with its lines indexed, and only the rows on the screen
-// are laid out. Typing (input methods included), selection with keys and
-// mouse, the clipboard, undo and the usual context menu work as in Qt's own
-// plain text editor.
+// A plain multi-line text editor that stays quick on pastes of many
+// megabytes, including lines of millions of characters: the text is kept in
+// one piece with its lines indexed, and only the rows on the screen are laid
+// out. Typing (input methods included), selection with keys and mouse, the
+// clipboard, undo and the usual context menu work as in Qt's QPlainTextEdit.
+//
+// Its scope is what the main window needs: plain text only, no formats;
+// word wrap always on, so there is no horizontal scrolling; no scroll bars;
+// no overwrite mode, no read-only mode, no line numbers.
 class PlainTextEditor : public QAbstractScrollArea {
     Q_OBJECT
 
@@ -27,6 +28,8 @@ public:
     ~PlainTextEditor() override;
 
     QString toPlainText() const { return buffer_.text(); }
+    // The text without a copy, valid until the next change.
+    QStringView textView() const { return buffer_.text(); }
     QString selectedText() const;
     qsizetype cursorPosition() const { return cursor_; }
     // Where the selection starts and ends, the same place when none.
@@ -35,9 +38,9 @@ public:
     void setSelection(qsizetype anchor, qsizetype cursor);
     // The box of the character at `position` in the viewport, empty when it
     // is off the screen.
-    QRect characterRect(qsizetype position);
+    QRect characterRect(qsizetype position) const { return view_.characterRect(position); }
     // The text position under `point` in the viewport.
-    qsizetype positionAt(QPointF point);
+    qsizetype positionAt(QPointF point) const { return view_.positionAt(point); }
     bool isUndoAvailable() const { return history_.canUndo(); }
     bool isRedoAvailable() const { return history_.canRedo(); }
 
@@ -75,13 +78,6 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    // A row on the screen: row `row` of line `line`.
-    struct RowRef {
-        qsizetype line = 0;
-        qsizetype row = 0;
-        auto operator<=>(const RowRef&) const = default;
-    };
-
     // Editing
     void replaceSelection(const QString& text, bool typed);
     void applyEdit(qsizetype position, qsizetype length, const QString& with);
@@ -93,6 +89,7 @@ private:
     // Moving
     void moveCursor(qsizetype position, bool keepAnchor);
     void moveVertically(qsizetype rows, bool keepAnchor);
+    qsizetype rowEdge(bool end) const;
     qsizetype nextCharacter(qsizetype position) const;
     qsizetype previousCharacter(qsizetype position) const;
     qsizetype nextWord(qsizetype position) const;
@@ -100,23 +97,8 @@ private:
     bool moveByKey(QKeyEvent* event);
     bool editByKey(QKeyEvent* event);
 
-    // Rows and geometry
-    LineWrapper::Row rowRange(RowRef ref);
-    RowRef rowOf(qsizetype position);
-    std::optional<RowRef> nextRow(RowRef ref);
-    std::optional<RowRef> previousRow(RowRef ref);
-    RowRef lastRow();
-    std::unique_ptr<QTextLayout> layoutRow(RowRef ref, bool withPreedit);
-    std::optional<int> rowTop(RowRef ref);
-    int rowHeight() const;
-    int visibleRows() const;
-    qsizetype positionInRow(RowRef ref, qreal x);
-    qreal cursorX();
-    QRect cursorRect();
-    void scrollRows(qsizetype rows);
-    void ensureCursorVisible();
     void relayout();
-    void keepTopRow();
+    void ensureCursorVisible();
     void restartBlinking();
     // Tells screen readers, when one listens.
     void announceEdit(qsizetype position, const QString& removed, const QString& inserted);
@@ -124,14 +106,10 @@ private:
 
     TextBuffer buffer_;
     EditHistory history_;
-    LineWrapper wrapper_;
-    QFont textFont_;
+    EditorView view_{buffer_};
     qsizetype cursor_ = 0;
     qsizetype anchor_ = 0;
     qreal wantedX_ = -1;  // kept while moving up and down
-    RowRef top_;
-    QString preedit_;
-    qsizetype preeditCursor_ = 0;
     bool selectingWithMouse_ = false;
     int wheelTurned_ = 0;  // eighths of a degree, times rows per step
     bool cursorShown_ = true;

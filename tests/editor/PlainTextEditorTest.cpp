@@ -9,8 +9,9 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-#include "tests/ui/ModalDriver.h"
-#include "ui/Editor/PlainTextEditor.h"
+#include "editor/PlainTextEditor.h"
+#include "tests/editor/TestFont.h"
+#include "tests/support/QtPrinters.h"
 
 namespace hexquill {
 namespace {
@@ -19,7 +20,7 @@ namespace {
 class PlainTextEditorTest : public testing::Test {
 public:
     PlainTextEditorTest() {
-        editor_.setFont(QFont(QStringLiteral("ＭＳ Ｐゴシック"), 9));
+        editor_.setFont(test::EditorFont());
         editor_.resize(492, 320);
         editor_.show();
         editor_.setFocus();

@@ -1,4 +1,4 @@
-#include "ui/Editor/PlainTextEditor.h"
+#include "editor/PlainTextEditor.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -16,14 +16,12 @@
 #include <functional>
 #include <limits>
 
-#include "ui/Editor/AccessibleEditor.h"
+#include "editor/AccessibleEditor.h"
 
 namespace hexquill {
 
 namespace {
 
-// Space between the frame and the text, as in Qt's own editors.
-constexpr int kMargin = 4;
 // How far around a position word and character boundaries are looked for,
 // so that a line of millions of characters is never scanned whole.
 constexpr qsizetype kBoundaryReach = 256;
@@ -52,7 +50,7 @@ PlainTextEditor::PlainTextEditor(QWidget* parent) : QAbstractScrollArea(parent) 
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(&blink_, &QTimer::timeout, this, [this] {
         cursorShown_ = !cursorShown_;
-        viewport()->update(cursorRect().adjusted(-1, 0, 1, 0));
+        viewport()->update(view_.caretRect(cursor_).adjusted(-1, 0, 1, 0));
     });
     relayout();
 }
@@ -68,7 +66,7 @@ void PlainTextEditor::setPlainText(const QString& text) {
     applyEdit(0, buffer_.size(), NormalizeLineBreaks(text));
     history_.clear();
     cursor_ = anchor_ = 0;
-    top_ = {};
+    view_.setTop({});
     viewport()->update();
 }
 
@@ -92,18 +90,6 @@ void PlainTextEditor::setSelection(qsizetype anchor, qsizetype cursor) {
     cursor_ = std::clamp<qsizetype>(cursor, 0, buffer_.size());
     history_.breakTyping();
     ensureCursorVisible();
-}
-
-QRect PlainTextEditor::characterRect(qsizetype position) {
-    const RowRef ref = rowOf(std::clamp<qsizetype>(position, 0, buffer_.size()));
-    const std::optional<int> top = rowTop(ref);
-    if (!top) return {};
-    const LineWrapper::Row range = rowRange(ref);
-    const auto layout = layoutRow(ref, false);
-    const auto inRow = static_cast<int>(position - range.start);
-    const qreal left = layout->lineAt(0).cursorToX(inRow);
-    const qreal right = layout->lineAt(0).cursorToX(inRow + 1);
-    return QRect(kMargin + qFloor(left), *top, std::max(1, qCeil(right - left)), rowHeight());
 }
 
 void PlainTextEditor::copy() {
@@ -155,16 +141,9 @@ void PlainTextEditor::applyEdit(qsizetype position, qsizetype length, const QStr
     const bool announced = QAccessible::isActive();
     const QString removed = announced ? buffer_.text().mid(position, length) : QString();
     const qsizetype linesBefore = buffer_.lineCount();
-    const qsizetype line = buffer_.lineOf(position);
     buffer_.replace(position, length, with);
-    if (buffer_.lineCount() == linesBefore && !with.contains(u'\n')) {
-        wrapper_.forgetFrom(line, position - buffer_.lineStart(line));
-    } else {
-        wrapper_.forgetAll();
-    }
+    view_.textReplaced(position, buffer_.lineCount() != linesBefore || with.contains(u'\n'));
     if (announced) announceEdit(position, removed, with);
-    top_.line = std::min(top_.line, buffer_.lineCount() - 1);
-    keepTopRow();
     wantedX_ = -1;
     viewport()->update();
 }
@@ -188,15 +167,15 @@ void PlainTextEditor::moveCursor(qsizetype position, bool keepAnchor) {
 }
 
 void PlainTextEditor::moveVertically(qsizetype rows, bool keepAnchor) {
-    const qreal x = wantedX_ >= 0 ? wantedX_ : cursorX();
-    RowRef row = rowOf(cursor_);
+    const qreal x = wantedX_ >= 0 ? wantedX_ : view_.xOf(cursor_);
+    EditorView::RowRef row = view_.rowOf(cursor_);
     for (qsizetype moved = 0; moved != rows;) {
-        const auto next = rows > 0 ? nextRow(row) : previousRow(row);
+        const auto next = rows > 0 ? view_.nextRow(row) : view_.previousRow(row);
         if (!next) break;
         row = *next;
         moved += rows > 0 ? 1 : -1;
     }
-    moveCursor(positionInRow(row, x), keepAnchor);
+    moveCursor(view_.positionInRow(row, x), keepAnchor);
     wantedX_ = x;
 }
 
@@ -252,19 +231,20 @@ qsizetype PlainTextEditor::previousWord(qsizetype position) const {
     return from;
 }
 
+qsizetype PlainTextEditor::rowEdge(bool end) const {
+    const LineWrapper::Row row = view_.rowRange(view_.rowOf(cursor_));
+    if (!end) return row.start;
+    const bool lastOfLine = row.end == buffer_.lineEnd(buffer_.lineOf(row.start));
+    if (lastOfLine) return row.end;
+    // A row that wraps ends before the blank it wrapped at.
+    return buffer_.text().at(row.end - 1).isSpace() ? row.end - 1 : row.end;
+}
+
 bool PlainTextEditor::moveByKey(QKeyEvent* event) {
     struct Move {
         QKeySequence::StandardKey move;
         QKeySequence::StandardKey select;
         std::function<void(bool)> go;
-    };
-    const auto rowEdge = [this](bool end) {
-        const LineWrapper::Row row = rowRange(rowOf(cursor_));
-        const bool lastOfLine = row.end == buffer_.lineEnd(buffer_.lineOf(row.start));
-        // A row that wraps ends before the blank it wrapped at.
-        if (!end) return row.start;
-        if (lastOfLine) return row.end;
-        return buffer_.text().at(row.end - 1).isSpace() ? row.end - 1 : row.end;
     };
     const Move moves[] = {
         {QKeySequence::MoveToNextChar, QKeySequence::SelectNextChar,
@@ -278,17 +258,17 @@ bool PlainTextEditor::moveByKey(QKeyEvent* event) {
         {QKeySequence::MoveToPreviousLine, QKeySequence::SelectPreviousLine, [this](bool keep) { moveVertically(-1, keep); }},
         {QKeySequence::MoveToNextPage, QKeySequence::SelectNextPage,
          [this](bool keep) {
-             scrollRows(visibleRows());
-             moveVertically(visibleRows(), keep);
+             view_.scrollRows(view_.visibleRows());
+             moveVertically(view_.visibleRows(), keep);
          }},
         {QKeySequence::MoveToPreviousPage, QKeySequence::SelectPreviousPage,
          [this](bool keep) {
-             scrollRows(-visibleRows());
-             moveVertically(-visibleRows(), keep);
+             view_.scrollRows(-view_.visibleRows());
+             moveVertically(-view_.visibleRows(), keep);
          }},
         {QKeySequence::MoveToStartOfLine, QKeySequence::SelectStartOfLine,
-         [this, rowEdge](bool keep) { moveCursor(rowEdge(false), keep); }},
-        {QKeySequence::MoveToEndOfLine, QKeySequence::SelectEndOfLine, [this, rowEdge](bool keep) { moveCursor(rowEdge(true), keep); }},
+         [this](bool keep) { moveCursor(rowEdge(false), keep); }},
+        {QKeySequence::MoveToEndOfLine, QKeySequence::SelectEndOfLine, [this](bool keep) { moveCursor(rowEdge(true), keep); }},
         {QKeySequence::MoveToStartOfBlock, QKeySequence::SelectStartOfBlock,
          [this](bool keep) { moveCursor(buffer_.lineStart(buffer_.lineOf(cursor_)), keep); }},
         {QKeySequence::MoveToEndOfBlock, QKeySequence::SelectEndOfBlock,
@@ -343,153 +323,15 @@ bool PlainTextEditor::editByKey(QKeyEvent* event) {
     return true;
 }
 
-// ---- Rows and geometry
+// ---- The view
 
-LineWrapper::Row PlainTextEditor::rowRange(RowRef ref) {
-    return wrapper_.row(buffer_, ref.line, ref.row).value_or(LineWrapper::Row{buffer_.lineStart(ref.line), buffer_.lineStart(ref.line)});
-}
-
-PlainTextEditor::RowRef PlainTextEditor::rowOf(qsizetype position) {
-    const qsizetype line = buffer_.lineOf(position);
-    return {line, wrapper_.rowIndexAt(buffer_, line, position)};
-}
-
-std::optional<PlainTextEditor::RowRef> PlainTextEditor::nextRow(RowRef ref) {
-    if (wrapper_.row(buffer_, ref.line, ref.row + 1)) return RowRef{ref.line, ref.row + 1};
-    if (ref.line + 1 < buffer_.lineCount()) return RowRef{ref.line + 1, 0};
-    return std::nullopt;
-}
-
-std::optional<PlainTextEditor::RowRef> PlainTextEditor::previousRow(RowRef ref) {
-    if (ref.row > 0) return RowRef{ref.line, ref.row - 1};
-    if (ref.line == 0) return std::nullopt;
-    return RowRef{ref.line - 1, wrapper_.rowCount(buffer_, ref.line - 1) - 1};
-}
-
-PlainTextEditor::RowRef PlainTextEditor::lastRow() {
-    const qsizetype line = buffer_.lineCount() - 1;
-    return {line, wrapper_.rowCount(buffer_, line) - 1};
-}
-
-std::unique_ptr<QTextLayout> PlainTextEditor::layoutRow(RowRef ref, bool withPreedit) {
-    const LineWrapper::Row range = rowRange(ref);
-    auto layout = std::make_unique<QTextLayout>(buffer_.text().mid(range.start, range.end - range.start), textFont_);
-    const bool cursorHere = cursor_ >= range.start && cursor_ <= range.end && rowOf(cursor_) == ref;
-    if (withPreedit && cursorHere && !preedit_.isEmpty()) {
-        layout->setPreeditArea(static_cast<int>(cursor_ - range.start), preedit_);
-        QTextLayout::FormatRange underline;
-        underline.start = static_cast<int>(cursor_ - range.start);
-        underline.length = static_cast<int>(preedit_.size());
-        underline.format.setFontUnderline(true);
-        layout->setFormats({underline});
-    }
-    layout->beginLayout();
-    QTextLine line = layout->createLine();
-    line.setLineWidth(std::numeric_limits<int>::max() / 256);
-    layout->endLayout();
-    return layout;
-}
-
-std::optional<int> PlainTextEditor::rowTop(RowRef ref) {
-    if (ref < top_) return std::nullopt;
-    RowRef row = top_;
-    for (int y = kMargin; y < viewport()->height(); y += rowHeight()) {
-        if (row == ref) return y;
-        const auto next = nextRow(row);
-        if (!next) break;
-        row = *next;
-    }
-    return std::nullopt;
-}
-
-int PlainTextEditor::rowHeight() const {
-    return std::max(1, qCeil(QFontMetricsF(textFont_).lineSpacing()));
-}
-
-int PlainTextEditor::visibleRows() const {
-    return std::max(1, (viewport()->height() - kMargin) / rowHeight());
-}
-
-qsizetype PlainTextEditor::positionAt(QPointF point) {
-    RowRef row = top_;
-    if (point.y() >= kMargin) {
-        for (auto rows = static_cast<qsizetype>((point.y() - kMargin) / rowHeight()); rows > 0; --rows) {
-            const auto next = nextRow(row);
-            if (!next) return buffer_.size();
-            row = *next;
-        }
-    }
-    return positionInRow(row, point.x() - kMargin);
-}
-
-qsizetype PlainTextEditor::positionInRow(RowRef ref, qreal x) {
-    const LineWrapper::Row range = rowRange(ref);
-    const int offset = layoutRow(ref, false)->lineAt(0).xToCursor(x);
-    qsizetype position = range.start + offset;
-    // A click beyond a wrapped row's end stays on that row.
-    if (position == range.end && nextRow(ref) && nextRow(ref)->line == ref.line) position = previousCharacter(range.end);
-    return position;
-}
-
-qreal PlainTextEditor::cursorX() {
-    const RowRef ref = rowOf(cursor_);
-    return layoutRow(ref, false)->lineAt(0).cursorToX(static_cast<int>(cursor_ - rowRange(ref).start));
-}
-
-QRect PlainTextEditor::cursorRect() {
-    const RowRef ref = rowOf(cursor_);
-    const std::optional<int> top = rowTop(ref);
-    if (!top) return {};
-    const auto layout = layoutRow(ref, true);
-    const qsizetype inRow = cursor_ - rowRange(ref).start + (preedit_.isEmpty() ? 0 : preeditCursor_);
-    const qreal x = layout->lineAt(0).cursorToX(static_cast<int>(inRow));
-    return QRect(kMargin + qFloor(x), *top, 1, rowHeight());
-}
-
-void PlainTextEditor::scrollRows(qsizetype rows) {
-    for (; rows > 0; --rows) {
-        const auto next = nextRow(top_);
-        if (!next) break;
-        top_ = *next;
-    }
-    for (; rows < 0; ++rows) {
-        const auto previous = previousRow(top_);
-        if (!previous) break;
-        top_ = *previous;
-    }
-    // Never past the point where the last row stands at the bottom.
-    RowRef lowestTop = lastRow();
-    for (int i = 1; i < visibleRows(); ++i) {
-        const auto previous = previousRow(lowestTop);
-        if (!previous) break;
-        lowestTop = *previous;
-    }
-    top_ = std::min(top_, lowestTop);
+void PlainTextEditor::relayout() {
+    view_.setGeometry(font(), viewport()->size());
     viewport()->update();
 }
 
 void PlainTextEditor::ensureCursorVisible() {
-    const RowRef cursorRow = rowOf(cursor_);
-    if (cursorRow < top_) {
-        top_ = cursorRow;
-    } else {
-        // Every line has at least one row: a cursor this many lines down is
-        // off the screen without counting rows.
-        bool below = cursorRow.line - top_.line >= visibleRows();
-        if (!below) {
-            RowRef row = top_;
-            int counted = 1;
-            while (row != cursorRow && counted <= visibleRows()) {
-                row = *nextRow(row);
-                ++counted;
-            }
-            below = counted > visibleRows();
-        }
-        if (below) {
-            top_ = cursorRow;
-            for (int i = 1; i < visibleRows(); ++i) top_ = previousRow(top_).value_or(top_);
-        }
-    }
+    view_.ensureVisible(cursor_);
     restartBlinking();
     announceCursor();
     viewport()->update();
@@ -519,25 +361,6 @@ void PlainTextEditor::announceCursor() {
     QAccessible::updateAccessibility(&moved);
 }
 
-// After a change of width or font the same text stays at the top.
-void PlainTextEditor::relayout() {
-    const qsizetype topStart = rowRange(top_).start;
-    textFont_ = font();
-    // Rows are measured a character at a time; kerning would make the drawn
-    // text differ from the measure.
-    textFont_.setKerning(false);
-    wrapper_.setFont(textFont_);
-    wrapper_.setWidth(std::max(0, viewport()->width() - 2 * kMargin));
-    top_ = rowOf(topStart);
-    viewport()->update();
-}
-
-// The first row shown must still exist; only when it does not are the rows
-// of its line counted, which for a long line takes a while.
-void PlainTextEditor::keepTopRow() {
-    if (!wrapper_.row(buffer_, top_.line, top_.row)) top_.row = wrapper_.rowCount(buffer_, top_.line) - 1;
-}
-
 void PlainTextEditor::restartBlinking() {
     cursorShown_ = true;
     const int flash = QApplication::cursorFlashTime();
@@ -556,12 +379,13 @@ void PlainTextEditor::paintEvent(QPaintEvent* event) {
     painter.setPen(palette().text().color());
     const qsizetype from = selectionStart();
     const qsizetype to = selectionEnd();
-    const RowRef cursorRow = rowOf(cursor_);
-    std::optional<RowRef> row = top_;
-    for (int y = kMargin; row && y < viewport()->height(); y += rowHeight(), row = nextRow(*row)) {
-        if (y + rowHeight() < event->rect().top() || y > event->rect().bottom()) continue;
-        const LineWrapper::Row range = rowRange(*row);
-        const auto layout = layoutRow(*row, true);
+    const EditorView::RowRef cursorRow = view_.rowOf(cursor_);
+    const int rowHeight = view_.rowHeight();
+    std::optional<EditorView::RowRef> row = view_.top();
+    for (int y = EditorView::kMargin; row && y < viewport()->height(); y += rowHeight, row = view_.nextRow(*row)) {
+        if (y + rowHeight < event->rect().top() || y > event->rect().bottom()) continue;
+        const LineWrapper::Row range = view_.rowRange(*row);
+        const auto layout = view_.layoutRow(*row);
         QList<QTextLayout::FormatRange> selection;
         if (from < range.end && to > range.start) {
             QTextLayout::FormatRange selected;
@@ -571,10 +395,11 @@ void PlainTextEditor::paintEvent(QPaintEvent* event) {
             selected.format.setForeground(palette().highlightedText());
             selection.append(selected);
         }
-        const QPointF origin(kMargin, y);
+        const QPointF origin(EditorView::kMargin, y);
         layout->draw(&painter, origin, selection);
         if (hasFocus() && cursorShown_ && cursorRow == *row) {
-            const qsizetype inRow = cursor_ - range.start + (preedit_.isEmpty() ? 0 : preeditCursor_);
+            const auto& composition = view_.composition();
+            const qsizetype inRow = cursor_ - range.start + (composition ? composition->cursor : 0);
             layout->drawCursor(&painter, origin, static_cast<int>(inRow), 1);
         }
     }
@@ -614,10 +439,14 @@ void PlainTextEditor::inputMethodEvent(QInputMethodEvent* event) {
         }
         replaceSelection(event->commitString(), true);
     }
-    preedit_ = event->preeditString();
-    preeditCursor_ = preedit_.size();
-    for (const QInputMethodEvent::Attribute& attribute : event->attributes()) {
-        if (attribute.type == QInputMethodEvent::Cursor) preeditCursor_ = attribute.start;
+    if (event->preeditString().isEmpty()) {
+        view_.setComposition(std::nullopt);
+    } else {
+        Composition composition{cursor_, event->preeditString(), event->preeditString().size()};
+        for (const QInputMethodEvent::Attribute& attribute : event->attributes()) {
+            if (attribute.type == QInputMethodEvent::Cursor) composition.cursor = attribute.start;
+        }
+        view_.setComposition(std::move(composition));
     }
     restartBlinking();
     viewport()->update();
@@ -625,7 +454,6 @@ void PlainTextEditor::inputMethodEvent(QInputMethodEvent* event) {
 }
 
 QVariant PlainTextEditor::inputMethodQuery(Qt::InputMethodQuery query) const {
-    auto* self = const_cast<PlainTextEditor*>(this);
     const qsizetype line = buffer_.lineOf(cursor_);
     const qsizetype from = std::max(buffer_.lineStart(line), cursor_ - kSurroundingReach);
     const qsizetype to = std::min(buffer_.lineEnd(line), cursor_ + kSurroundingReach);
@@ -635,9 +463,9 @@ QVariant PlainTextEditor::inputMethodQuery(Qt::InputMethodQuery query) const {
         case Qt::ImHints:
             return static_cast<int>(Qt::ImhMultiLine);
         case Qt::ImCursorRectangle:
-            return QRectF(self->cursorRect().translated(viewport()->pos()));
+            return QRectF(view_.caretRect(cursor_).translated(viewport()->pos()));
         case Qt::ImFont:
-            return textFont_;
+            return view_.font();
         case Qt::ImCursorPosition:
             return static_cast<int>(cursor_ - from);
         case Qt::ImAnchorPosition:
@@ -658,7 +486,7 @@ QVariant PlainTextEditor::inputMethodQuery(Qt::InputMethodQuery query) const {
 }
 
 void PlainTextEditor::mousePressEvent(QMouseEvent* event) {
-    const qsizetype position = positionAt(event->position());
+    const qsizetype position = view_.positionAt(event->position());
     if (event->button() == Qt::LeftButton) {
         selectingWithMouse_ = true;
         moveCursor(position, event->modifiers() & Qt::ShiftModifier);
@@ -672,9 +500,9 @@ void PlainTextEditor::mousePressEvent(QMouseEvent* event) {
 void PlainTextEditor::mouseMoveEvent(QMouseEvent* event) {
     if (!selectingWithMouse_) return;
     // Dragging past the top or bottom scrolls.
-    if (event->position().y() < 0) scrollRows(-1);
-    if (event->position().y() > viewport()->height()) scrollRows(1);
-    cursor_ = positionAt(event->position());
+    if (event->position().y() < 0) view_.scrollRows(-1);
+    if (event->position().y() > viewport()->height()) view_.scrollRows(1);
+    cursor_ = view_.positionAt(event->position());
     viewport()->update();
 }
 
@@ -689,7 +517,7 @@ void PlainTextEditor::mouseReleaseEvent(QMouseEvent* event) {
 
 void PlainTextEditor::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
-    const qsizetype position = positionAt(event->position());
+    const qsizetype position = view_.positionAt(event->position());
     const qsizetype end = nextWord(position);
     anchor_ = previousWord(std::min(end, nextCharacter(position)));
     cursor_ = end;
@@ -704,7 +532,8 @@ void PlainTextEditor::wheelEvent(QWheelEvent* event) {
     wheelTurned_ += event->angleDelta().y() * QApplication::wheelScrollLines();
     const int rows = wheelTurned_ / QWheelEvent::DefaultDeltasPerStep;
     wheelTurned_ -= rows * QWheelEvent::DefaultDeltasPerStep;
-    scrollRows(-rows);
+    view_.scrollRows(-rows);
+    viewport()->update();
     event->accept();
 }
 
@@ -746,14 +575,14 @@ void PlainTextEditor::dragEnterEvent(QDragEnterEvent* event) {
 
 void PlainTextEditor::dragMoveEvent(QDragMoveEvent* event) {
     if (!event->mimeData()->hasText()) return;
-    cursor_ = anchor_ = positionAt(event->position());
+    cursor_ = anchor_ = view_.positionAt(event->position());
     viewport()->update();
     event->acceptProposedAction();
 }
 
 void PlainTextEditor::dropEvent(QDropEvent* event) {
     if (!event->mimeData()->hasText()) return;
-    cursor_ = anchor_ = positionAt(event->position());
+    cursor_ = anchor_ = view_.positionAt(event->position());
     replaceSelection(event->mimeData()->text(), false);
     event->acceptProposedAction();
     setFocus();

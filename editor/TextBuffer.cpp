@@ -1,4 +1,4 @@
-#include "ui/Editor/TextBuffer.h"
+#include "editor/TextBuffer.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
-#include "ui/Editor/AccessibleEditor.h"
+#include "editor/AccessibleEditor.h"
 
 #include <QAccessibleWidget>
 
-#include "ui/Editor/PlainTextEditor.h"
+#include "editor/PlainTextEditor.h"
 
 namespace hexquill {
 

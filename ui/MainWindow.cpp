@@ -1,0 +1,87 @@
+#include "ui/MainWindow.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QMessageBox>
+#include <QScreen>
+
+#include "ui/VersionDialog.h"
+#include "ui_MainWindow.h"
+
+namespace hexquill {
+
+namespace {
+
+// The patterns in the trailing brackets are the ones applied; the dialog
+// shows only what stands before them. "すべてのファイル(*.*)" must list
+// every file, names without a dot included.
+const QStringList kSaveFilters = {
+    QStringLiteral("データファイル(*.dat) (*.dat)"),
+    QStringLiteral("バイナリファイル(*.bin) (*.bin)"),
+    QStringLiteral("すべてのファイル(*.*) (*)"),
+};
+
+constexpr int kMessageBoxMinimumWidth = 200;
+
+}  // namespace
+
+MainWindow::MainWindow(QWidget* parent)
+    : QMainWindow(parent),
+      ui_(std::make_unique<Ui::MainWindow>()),
+      versionDialog_(new VersionDialog(this)),
+      saveDialog_(new QFileDialog(this)) {
+    ui_->setupUi(this);
+
+    saveDialog_->setObjectName(QStringLiteral("saveDialog"));
+    saveDialog_->setAcceptMode(QFileDialog::AcceptSave);
+    saveDialog_->setFileMode(QFileDialog::AnyFile);
+    saveDialog_->setOptions(QFileDialog::DontConfirmOverwrite | QFileDialog::HideNameFilterDetails);
+    saveDialog_->setNameFilters(kSaveFilters);
+    saveDialog_->selectNameFilter(kSaveFilters.front());
+    saveDialog_->setDefaultSuffix(QStringLiteral("dat"));
+
+    connect(ui_->outputButton, &QToolButton::clicked, this, &MainWindow::outputBinaryFile);
+    connect(ui_->versionButton, &QToolButton::clicked, this, &MainWindow::showVersionDialog);
+    connect(ui_->exitButton, &QToolButton::clicked, this, &QWidget::close);
+}
+
+MainWindow::~MainWindow() = default;
+
+std::u16string_view MainWindow::editorText() const {
+    const QStringView text = ui_->editor->textView();
+    return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
+}
+
+void MainWindow::showMessage(const std::string& text) {
+    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), QString::fromStdString(text),
+                    QMessageBox::Ok);
+    box.setObjectName(QStringLiteral("messageBox"));
+    box.setWindowModality(Qt::ApplicationModal);
+    // Wide enough for the caption: a box as narrow as a short message cuts it.
+    if (auto* layout = qobject_cast<QGridLayout*>(box.layout())) {
+        layout->addItem(new QSpacerItem(kMessageBoxMinimumWidth, 0), layout->rowCount(), 0, 1, layout->columnCount());
+    }
+    // Centred on the screen rather than on the window.
+    box.adjustSize();
+    box.move(screen()->geometry().center() - box.rect().center());
+    box.exec();
+}
+
+std::optional<std::string> MainWindow::askSaveFileName() {
+    if (saveDialog_->exec() != QDialog::Accepted || saveDialog_->selectedFiles().isEmpty()) return std::nullopt;
+    const QString fileName = saveDialog_->selectedFiles().constFirst();
+    // Offered again next time, as the last accepted name.
+    saveDialog_->selectFile(fileName);
+    return fileName.toStdString();
+}
+
+void MainWindow::outputBinaryFile() {
+    RunBinaryOutputCommand(*this);
+}
+
+void MainWindow::showVersionDialog() {
+    versionDialog_->exec();
+}
+
+}  // namespace hexquill

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QMainWindow>
+#include <memory>
+
+#include "conversion/BinaryOutputCommand.h"
+
+class QFileDialog;
+
+namespace hexquill {
+
+namespace Ui {
+class MainWindow;
+}
+
+class VersionDialog;
+
+// The main window: a tool bar with the three commands above the editor.
+// It is also the binary output command's window: editor, messages and the
+// save dialog.
+class MainWindow : public QMainWindow, public BinaryOutputWindow {
+    Q_OBJECT
+
+public:
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    std::u16string_view editorText() const override;
+    void showMessage(const std::string& text) override;
+    std::optional<std::string> askSaveFileName() override;
+
+private Q_SLOTS:
+    void outputBinaryFile();
+    void showVersionDialog();
+
+private:
+    std::unique_ptr<Ui::MainWindow> ui_;
+    VersionDialog* versionDialog_;
+    QFileDialog* saveDialog_;
+};
+
+}  // namespace hexquill

@@ -1,0 +1,78 @@
+#!/bin/bash
+# Builds the static Qt that the Windows program links, from Debian's own
+# qt6-base source package (the Qt of the Linux build), with Debian's MinGW-w64
+# compilers and Debian's host Qt tools. The result is kept outside the work
+# tree, keyed by the Qt version and the configure options, so a machine
+# builds it once:
+#
+#   windows/build-qt.sh        prints the Qt prefix, building it when missing
+#
+# HEXQUILL_CACHE_DIR moves the cache (default ~/.cache/hexquill).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+qt_version=$(dpkg-query -W -f='${Version}' qt6-base-dev)
+cache=${HEXQUILL_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/hexquill}
+
+# Only what the program and its tests use. Tablets need wintab.h, which
+# Debian's repacked source leaves out; Qt 6.4's Windows platform plugin does
+# not build without OpenGL, which on Windows is only the system's opengl32.
+options=(
+    -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64.cmake" -DHEXQUILL_MINGW_ARCH=x86_64
+    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
+    -DBUILD_SHARED_LIBS=OFF -DCMAKE_BUILD_TYPE=Release
+    -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF
+    -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF -DFEATURE_printsupport=OFF
+    -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF -DFEATURE_system_zlib=OFF
+    -DFEATURE_tabletevent=OFF -DFEATURE_direct2d=OFF -DFEATURE_vulkan=OFF
+    -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF -DFEATURE_ico=OFF -DFEATURE_pdf=OFF
+    -DFEATURE_textmarkdownreader=OFF -DFEATURE_textmarkdownwriter=OFF -DFEATURE_textodfwriter=OFF
+    -DFEATURE_sessionmanager=OFF
+)
+key=$( (echo "$qt_version"; printf '%s\n' "${options[@]}"; cat cmake/mingw-w64.cmake) | sha256sum | cut -c1-12)
+prefix=$cache/qt-$qt_version-mingw-x86_64-$key
+if [ -f "$prefix/.complete" ]; then
+    echo "$prefix"
+    exit 0
+fi
+
+# One work folder per Qt version: a build that failed, or whose options
+# changed, goes on from where it stood instead of starting again.
+work=$cache/qt-$qt_version-mingw-x86_64-work
+mkdir -p "$work"
+# The source through apt, from a private configuration, so the machine's own
+# package lists are left as they are.
+if [ ! -d "$work/source" ]; then
+    apt_dir=$work/apt
+    mkdir -p "$apt_dir/sources.list.d" "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
+    cat >"$apt_dir/sources.list.d/debian-source.sources" <<SOURCES
+Types: deb-src
+URIs: http://deb.debian.org/debian
+Suites: bookworm bookworm-updates
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+
+Types: deb-src
+URIs: http://deb.debian.org/debian-security
+Suites: bookworm-security
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+SOURCES
+    apt_options=(-o Dir::Etc::SourceList=/dev/null -o Dir::Etc::SourceParts="$apt_dir/sources.list.d"
+        -o Dir::State::Lists="$apt_dir/lists" -o Dir::Cache="$apt_dir/cache")
+    apt-get -qq "${apt_options[@]}" update
+    (cd "$work" && apt-get -qq "${apt_options[@]}" source --download-only "qt6-base=$qt_version" 2>&1 |
+        grep -v 'unsandboxed as root' || true)
+    # Unpacked with Debian's patches applied, as Debian builds it.
+    rm -rf "$work/source.partial"
+    dpkg-source --no-check -x "$work"/qt6-base_*.dsc "$work/source.partial" >/dev/null
+    mv "$work/source.partial" "$work/source"
+fi
+
+# A failed build keeps its folder, so that running again resumes it.
+cmake -S "$work/source" -B "$work/build" -G Ninja -DCMAKE_INSTALL_PREFIX="$prefix" "${options[@]}" >"$work/configure.log"
+cmake --build "$work/build"
+cmake --install "$work/build" >/dev/null
+touch "$prefix/.complete"
+rm -rf "$work"
+echo "$prefix"
