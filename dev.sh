@@ -65,9 +65,7 @@ test_with_sanitizers() {
     cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags"
     cmake --build build-sanitize
-    ASAN_OPTIONS=detect_leaks=1 \
-        LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan.supp" \
-        UBSAN_OPTIONS=print_stacktrace=1 \
+    ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
         ctest --test-dir build-sanitize --output-on-failure
 }
 
