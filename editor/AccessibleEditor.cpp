@@ -1,13 +1,28 @@
 #include "editor/AccessibleEditor.h"
 
 #include <QAccessibleWidget>
+#include <QTextBoundaryFinder>
+#include <algorithm>
+#include <climits>
 
 #include "editor/PlainTextEditor.h"
+#include "editor/TextNavigation.h"
 
 namespace hexquill {
 
 namespace {
 
+// How far a sentence is looked for either side of an offset.
+constexpr qsizetype kSentenceReach = 4096;
+
+int ToInt(qsizetype value) {
+    return static_cast<int>(std::min<qsizetype>(value, INT_MAX));
+}
+
+// Offsets come from any program on the accessibility bus: every integer is
+// clamped to the text before it is used, and ranges are ordered, as Qt's
+// own text interfaces order them. Queries look only at the text around the
+// offset, so they cost the same on a text of any size.
 class AccessibleEditor : public QAccessibleWidget,
                          public QAccessibleTextInterface,
                          public QAccessibleEditableTextInterface {
@@ -36,8 +51,9 @@ public:
     // Selection
     void selection(int index, int* start, int* end) const override {
         const auto [from, to] = editor()->selection();
-        *start = index == 0 && from != to ? static_cast<int>(from) : 0;
-        *end = index == 0 && from != to ? static_cast<int>(to) : 0;
+        const bool selected = index == 0 && from != to;
+        *start = selected ? ToInt(from) : 0;
+        *end = selected ? ToInt(to) : 0;
     }
     int selectionCount() const override {
         const auto [from, to] = editor()->selection();
@@ -48,29 +64,46 @@ public:
         if (index == 0) editor()->setSelection(editor()->cursorPosition(), editor()->cursorPosition());
     }
     void setSelection(int index, int start, int end) override {
-        if (index == 0) editor()->setSelection(start, end);
+        if (index == 0) editor()->setSelection(clamped(start), clamped(end));
     }
 
     // Caret
-    int cursorPosition() const override { return static_cast<int>(editor()->cursorPosition()); }
-    void setCursorPosition(int position) override { editor()->setSelection(position, position); }
+    int cursorPosition() const override { return ToInt(editor()->cursorPosition()); }
+    void setCursorPosition(int position) override { editor()->setSelection(clamped(position), clamped(position)); }
 
     // Text
-    QString text(int start, int end) const override { return editor()->toPlainText().mid(start, end - start); }
-    int characterCount() const override { return static_cast<int>(editor()->toPlainText().size()); }
+    int characterCount() const override { return ToInt(size()); }
+    QString text(int start, int end) const override {
+        const auto [from, to] = ordered(start, end);
+        return editor()->textView().sliced(from, to - from).toString();
+    }
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override {
+        return textOf(boundaries(clamped(offset), type), start, end);
+    }
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override {
+        const auto at = boundaries(clamped(offset), type);
+        return textOf(at.first > 0 ? boundaries(at.first - 1, type) : at, start, end);
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override {
+        return textOf(boundaries(boundaries(clamped(offset), type).second, type), start, end);
+    }
     QRect characterRect(int offset) const override {
-        const QRect rect = editor()->characterRect(offset);
+        const QRect rect = editor()->characterRect(clamped(offset));
         if (rect.isEmpty()) return rect;
         return rect.translated(editor()->viewport()->mapToGlobal(QPoint(0, 0)));
     }
     int offsetAtPoint(const QPoint& point) const override {
-        return static_cast<int>(editor()->positionAt(editor()->viewport()->mapFromGlobal(point)));
+        const QPoint inViewport = editor()->viewport()->mapFromGlobal(point);
+        if (!editor()->viewport()->rect().contains(inViewport)) return -1;
+        return ToInt(editor()->positionAt(inViewport));
     }
     void scrollToSubstring(int start, int end) override {
-        editor()->setSelection(start, end);
+        const auto [from, to] = ordered(start, end);
+        editor()->ensurePositionVisible(to);
+        editor()->ensurePositionVisible(from);
     }
     QString attributes(int offset, int* start, int* end) const override {
-        *start = *end = offset;
+        *start = *end = ToInt(clamped(offset));
         return QString();
     }
 
@@ -78,12 +111,57 @@ public:
     void deleteText(int start, int end) override { replaceText(start, end, QString()); }
     void insertText(int offset, const QString& text) override { replaceText(offset, offset, text); }
     void replaceText(int start, int end, const QString& text) override {
-        editor()->setSelection(start, end);
+        const auto [from, to] = ordered(start, end);
+        editor()->setSelection(from, to);
         editor()->insertPlainText(text);
     }
 
 private:
     PlainTextEditor* editor() const { return static_cast<PlainTextEditor*>(widget()); }
+    qsizetype size() const { return editor()->textView().size(); }
+    qsizetype clamped(int offset) const { return std::clamp<qsizetype>(offset, 0, size()); }
+    std::pair<qsizetype, qsizetype> ordered(int start, int end) const {
+        return std::minmax(clamped(start), clamped(end));
+    }
+
+    QString textOf(std::pair<qsizetype, qsizetype> range, int* start, int* end) const {
+        *start = ToInt(range.first);
+        *end = ToInt(range.second);
+        return editor()->textView().sliced(range.first, range.second - range.first).toString();
+    }
+
+    // What QTextCursor takes as the character, word, line... at `offset`.
+    std::pair<qsizetype, qsizetype> boundaries(qsizetype offset, QAccessible::TextBoundaryType type) const {
+        const QStringView text = editor()->textView();
+        const TextNavigation navigation(editor()->buffer());
+        const TextBuffer& buffer = editor()->buffer();
+        const qsizetype line = buffer.lineOf(offset);
+        switch (type) {
+            case QAccessible::CharBoundary:
+                return {offset, navigation.nextCharacter(offset)};
+            case QAccessible::WordBoundary: {
+                const qsizetype start = navigation.startOfWord(offset).value_or(offset);
+                return {start, navigation.endOfWord(start).value_or(start)};
+            }
+            case QAccessible::LineBoundary:
+                return editor()->rowEdges(offset);
+            case QAccessible::SentenceBoundary: {
+                const qsizetype from = std::max(buffer.lineStart(line), offset - kSentenceReach);
+                const qsizetype to = std::min(buffer.lineEnd(line), offset + kSentenceReach);
+                QTextBoundaryFinder sentences(QTextBoundaryFinder::Sentence, text.sliced(from, to - from));
+                sentences.setPosition(offset - from);
+                qsizetype first = offset - from;
+                if (!(sentences.boundaryReasons() & QTextBoundaryFinder::StartOfItem)) first = sentences.toPreviousBoundary();
+                const qsizetype next = sentences.toNextBoundary();
+                return {first < 0 ? from : from + first, next < 0 ? to : from + next};
+            }
+            case QAccessible::ParagraphBoundary:
+                return {buffer.lineStart(line), buffer.lineEnd(line)};
+            case QAccessible::NoBoundary:
+            default:
+                return {0, text.size()};
+        }
+    }
 };
 
 }  // namespace

@@ -6,34 +6,82 @@
 
 namespace hexquill {
 
-// One change to the text: at `position`, `removed` gave way to `inserted`.
-// The selection before the change comes back on undo.
+// One undo step: at `position`, `removed` gave way to `inserted`.
 struct TextEdit {
     qsizetype position = 0;
     QString removed;
     QString inserted;
-    qsizetype cursorBefore = 0;
-    qsizetype anchorBefore = 0;
+    // Where undo leaves the caret when not after the restored text: an
+    // input method's commit that replaced text away from the caret puts it
+    // back where it stood.
+    std::optional<qsizetype> caretBeforeEdit;
+
+    qsizetype caretAfterUndo() const { return caretBeforeEdit.value_or(position + removed.size()); }
+    qsizetype caretAfterRedo() const { return position + inserted.size(); }
 };
 
-// Undo and redo. Characters typed one after another undo together, as in
-// any editor.
+// Undo and redo, grouped as QPlainTextEdit groups them. Its document keeps
+// every inserted string in one growing store, and merges two steps only
+// when their characters are neighbours there as well as in the text:
+//   - characters typed one after another merge, also into the text a paste,
+//     a commit or a replacement ended with;
+//   - Backspaces, or Deletes, one after another merge while the characters
+//     they take were inserted together;
+//   - everything else, a line break removed included, is a step of its own.
+// The history keeps at most a budget of text (see record()), dropping the
+// oldest steps first.
 class EditHistory {
 public:
-    void record(TextEdit edit, bool typed);
-    // Ends the current run of typing, for instance when the caret moves.
-    void breakTyping() { typing_ = false; }
-    void clear();
+    enum class Kind {
+        Typed,             // text typed at the caret, nothing selected, no line break
+        CharacterRemoved,  // Backspace or Delete with nothing selected, no line break
+        Other,
+    };
+
+    // Records an edit as it is made to a text of `textSize` characters.
+    // The history keeps the larger of 64 MiB and twice the text: enough to
+    // take back any edit of a text of that size, twice.
+    void record(TextEdit edit, Kind kind, qsizetype textSize);
+    // Forgets every step; the text now holds `textSize` characters.
+    void clear(qsizetype textSize);
 
     bool canUndo() const { return !done_.empty(); }
     bool canRedo() const { return !undone_.empty(); }
+    // The step to take back or make again; the caller applies it.
     std::optional<TextEdit> undo();
     std::optional<TextEdit> redo();
 
+    // Bytes of text the history holds.
+    qsizetype size() const { return bytes_; }
+
 private:
-    std::vector<TextEdit> done_;
-    std::vector<TextEdit> undone_;
-    bool typing_ = false;
+    // A run of characters that entered the store together.
+    struct Run {
+        qsizetype length = 0;
+        qint64 origin = 0;
+    };
+    struct Step {
+        TextEdit edit;
+        Kind kind = Kind::Other;
+        std::vector<Run> removed;  // where the removed characters came from
+        std::vector<Run> inserted;
+    };
+
+    bool mergeTyped(Step& last, const TextEdit& edit);
+    bool mergeRemoved(Step& last, const TextEdit& edit, const std::vector<Run>& removed);
+    // Replaces the origins of `length` characters at `position`; returns the
+    // replaced ones.
+    std::vector<Run> replaceOrigins(qsizetype position, qsizetype length, const std::vector<Run>& with);
+    // Joins neighbouring runs that are neighbours in the store too.
+    static void coalesce(std::vector<Run>& runs);
+    void dropBeyond(qsizetype budget);
+    static qsizetype bytesOf(const Step& step);
+
+    std::vector<Step> done_;
+    std::vector<Step> undone_;
+    std::vector<Run> origins_;  // of the text, in order
+    qint64 nextOrigin_ = 0;
+    qsizetype bytes_ = 0;
 };
 
 }  // namespace hexquill

@@ -1,90 +1,121 @@
 #pragma once
 
 #include <QFont>
+#include <QList>
 #include <QPointF>
 #include <QRect>
-#include <QString>
+#include <QSize>
+#include <QTextLayout>
 #include <memory>
 #include <optional>
 
 #include "editor/LineWrapper.h"
 #include "editor/TextBuffer.h"
 
-class QTextLayout;
+class QPainter;
+class QPalette;
 
 namespace hexquill {
 
-// What an input method is composing: shown at `position`, not yet text.
-struct Composition {
-    qsizetype position = 0;
-    QString text;
-    qsizetype cursor = 0;  // within `text`
-};
-
-// The editor's rows on the screen: which rows there are, which one stands at
-// the top, and where each position is drawn. It knows nothing of events or
-// editing; the widget tells it when the text or the space changes.
+// The editor's rows on the screen, placed as QPlainTextEdit places them:
+// which row stands at the top, where each position is drawn, how the view
+// scrolls. It knows nothing of events or editing; the widget tells it when
+// the text, the composition or the space changes.
 class EditorView {
 public:
-    // Row `row` of line `line`.
-    struct RowRef {
-        qsizetype line = 0;
-        qsizetype row = 0;
-        auto operator<=>(const RowRef&) const = default;
-    };
+    using RowRef = LineWrapper::RowRef;
+    using Row = LineWrapper::Row;
 
-    // Space between the frame and the text, as in Qt's own editors.
+    // Space between the frame and the text, as QTextDocument's margin.
     static constexpr int kMargin = 4;
+
+    // What the paint shows besides the text.
+    struct Highlights {
+        qsizetype selectionStart = 0;
+        qsizetype selectionEnd = 0;
+        QTextCharFormat selectionFormat;
+        bool fullWidthSelection = false;
+        std::optional<qsizetype> caret;  // a text position; at the composition, its caret
+    };
 
     explicit EditorView(const TextBuffer& buffer);
 
     // A new font or viewport size; the same text stays at the top.
     void setGeometry(const QFont& font, QSize viewportSize);
     const QFont& font() const { return font_; }
-    void setComposition(std::optional<Composition> composition) { composition_ = std::move(composition); }
-    const std::optional<Composition>& composition() const { return composition_; }
+    QSize viewportSize() const { return viewportSize_; }
 
-    // After `buffer` replaced text at `position`; `linesChanged` when lines
-    // were added or removed.
-    void textReplaced(qsizetype position, bool linesChanged);
+    // The input method's composition and how it asks to show it (format
+    // ranges over the composed text).
+    void setComposition(std::optional<Composition> composition, QList<QTextLayout::FormatRange> formats = {});
+    const std::optional<Composition>& composition() const { return wrapper_.composition(); }
 
+    // After the buffer replaced `removed` characters at `position` with
+    // `inserted` ones.
+    void textReplaced(qsizetype position, qsizetype removed, qsizetype inserted, bool linesChanged);
+
+    // Rows
+    Row row(RowRef ref) const { return wrapper_.row(ref); }
+    RowRef rowAt(qsizetype position) const { return wrapper_.rowAt(position); }
+    std::optional<RowRef> nextRow(RowRef ref) const { return wrapper_.next(ref); }
+    std::optional<RowRef> previousRow(RowRef ref) const { return wrapper_.previous(ref); }
+    bool isLastRowOfLine(RowRef ref) const { return wrapper_.isLastRowOfLine(ref); }
+    QString shownText(RowRef ref) const { return wrapper_.shownText(row(ref)); }
+
+    // Geometry, in viewport coordinates
     RowRef top() const { return top_; }
-    void setTop(RowRef row) { top_ = row; }
-    LineWrapper::Row rowRange(RowRef ref) const;
-    RowRef rowOf(qsizetype position) const;
-    std::optional<RowRef> nextRow(RowRef ref) const;
-    std::optional<RowRef> previousRow(RowRef ref) const;
-    RowRef lastRow() const;
-    // The row laid out for drawing, with the composition spliced in when it
-    // stands in this row.
-    std::unique_ptr<QTextLayout> layoutRow(RowRef ref) const;
-
-    // The top of `ref` in the viewport, or none when it is not on screen.
+    int rowHeight() const { return rowHeight_; }
+    // The top of `ref`, when it is at least partly on the screen.
     std::optional<int> rowTop(RowRef ref) const;
-    int rowHeight() const;
-    int visibleRows() const;
-
-    qsizetype positionAt(QPointF point) const;
-    qsizetype positionInRow(RowRef ref, qreal x) const;
-    qreal xOf(qsizetype position) const;
-    // The caret's box at `position`, empty when it is off the screen.
+    // The row laid out as drawn: one line, the composition spliced in, at
+    // most the part of a very long row that can be seen.
+    std::unique_ptr<QTextLayout> layoutRow(RowRef ref, const QList<QTextLayout::FormatRange>& formats = {}) const;
+    // The caret's box at `position`, empty when it is off the screen. At the
+    // composition it stands at the composition's own caret.
     QRect caretRect(qsizetype position) const;
     // The box of the character at `position`, empty when it is off the screen.
     QRect characterRect(qsizetype position) const;
+    // The caret position nearest to `point`.
+    qsizetype positionAt(QPointF point) const;
+    // The caret position in `ref` nearest to `x`.
+    qsizetype positionInRow(RowRef ref, qreal x) const;
+    // Where the caret at `position` stands across the viewport.
+    qreal xOf(qsizetype position) const;
 
+    // The top of `ref` across the viewport, wherever it is; counting the
+    // rows between costs time in proportion to them.
+    int rowY(RowRef ref) const;
+    Qt::LayoutDirection lineDirection(qsizetype line) const;
+
+    void paint(QPainter& painter, const QRect& exposed, const QPalette& palette, const Highlights& highlights) const;
+
+    // Scrolling
+    void setTop(RowRef row);
     void scrollRows(qsizetype rows);
-    // Scrolls as little as needed for `position`'s row to be on screen.
+    // Scrolls as little as needed for `position`'s row to be seen whole.
     void ensureVisible(qsizetype position);
+    // The row a page down puts at the top, or none at the end of the text.
+    std::optional<RowRef> pageDownTop() const;
+    // The row a page up puts at the top.
+    RowRef pageUpTop() const;
 
 private:
-    std::unique_ptr<QTextLayout> layoutRow(RowRef ref, bool withComposition) const;
+    int topMargin() const;
+    // The lowest row that can stand at the top: below it the text's end
+    // would leave the viewport partly empty.
+    RowRef lowestTop() const;
+    qsizetype shownOffset(const Row& row, qsizetype position) const;
+    qsizetype positionOf(const Row& row, qsizetype shownOffset) const;
+    qsizetype shownLimit(const QString& shown) const;
 
     const TextBuffer& buffer_;
     LineWrapper wrapper_;
     QFont font_;
     QSize viewportSize_;
+    int rowHeight_ = 1;
     RowRef top_;
-    std::optional<Composition> composition_;
+    qsizetype topStart_ = 0;  // the text position the top row starts at
+    QList<QTextLayout::FormatRange> compositionFormats_;
 };
 
 }  // namespace hexquill

@@ -2,172 +2,261 @@
 
 #include <QTextBoundaryFinder>
 #include <algorithm>
-#include <cmath>
+#include <limits>
+
+#include "editor/RowBreaker.h"
 
 namespace hexquill {
 
 namespace {
 
-// Lines looked at are remembered up to this many; beyond it they are found
-// again when next shown, which is cheap.
-constexpr std::size_t kRememberedLines = 4096;
+constexpr qsizetype kChunk = 65536;
+constexpr qsizetype kThaiChunk = 4096;
+constexpr qsizetype kThaiChunksPerChunk = kChunk / kThaiChunk;
+constexpr qsizetype kCutSearch = 1024;
+// Chunks whose rows are remembered; beyond this all are found again.
+constexpr std::size_t kRememberedChunks = 4096;
 
-// Qt's text layout puts tab stops this far apart unless told otherwise.
-constexpr qreal kTabStop = 80;
-
-bool IsAsciiLetterOrDigit(char16_t c) {
-    return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
-}
-
-// Text may wrap after any blank, whatever the line breaking rules say of
-// the characters around it; the no-break spaces are the exception.
 bool IsBreakingBlank(QChar c) {
-    return c.isSpace() && c != QChar::Nbsp && c != u'\u2007' && c != u'\u202F';
+    return c.isSpace() && c.decompositionTag() != QChar::NoBreak;
 }
 
-QStringView LineText(const TextBuffer& buffer, qsizetype line) {
-    const qsizetype start = buffer.lineStart(line);
-    return QStringView(buffer.text()).sliced(start, buffer.lineEnd(line) - start);
+bool IsThai(QChar c) {
+    return c.unicode() >= 0x0E00 && c.unicode() <= 0x0E7F;
 }
 
 }  // namespace
 
+// The rows of one chunk, as offsets into its shown text.
+struct LineWrapper::ChunkRows {
+    std::vector<qsizetype> starts;
+    qsizetype shownLength = 0;
+    qsizetype compositionAt = -1;  // into the chunk's text
+    qsizetype compositionLength = 0;
+};
+
+struct LineWrapper::LineRows {
+    std::unordered_map<qsizetype, ChunkRows> chunks;
+    std::unordered_map<qsizetype, bool> splitPieces;
+};
+
+LineWrapper::LineWrapper(const TextBuffer& buffer) : buffer_(buffer), metrics_(std::make_unique<GlyphMetrics>(QFont())) {}
+
+LineWrapper::~LineWrapper() = default;
+
 void LineWrapper::setFont(const QFont& font) {
-    font_ = font;
-    metrics_ = QFontMetricsF(font_);
-    charAdvances_.assign(0x10000, -1.0f);
-    narrowest_ = 1;
-    for (char16_t c = u'!'; c <= u'~'; ++c) narrowest_ = std::min(narrowest_, std::max<qreal>(0.5, metrics_.horizontalAdvance(QChar(c))));
-    lines_.clear();
+    metrics_ = std::make_unique<GlyphMetrics>(font);
+    forgetAll();
 }
 
-void LineWrapper::setWidth(qreal width) {
+void LineWrapper::setWidth(int pixels) {
+    const qint64 width = pixels > 0 ? pixels * GlyphMetrics::kUnit : std::numeric_limits<qint64>::max() / 4;
     if (width == width_) return;
     width_ = width;
-    lines_.clear();
+    forgetAll();
 }
 
-LineWrapper::LineRows& LineWrapper::rowsOf(qsizetype line) const {
-    if (lines_.size() >= kRememberedLines && !lines_.contains(line)) lines_.clear();
-    return lines_[line];
+void LineWrapper::setComposition(std::optional<Composition> composition) {
+    if (composition_) forgetLine(buffer_.lineOf(composition_->position));
+    composition_ = std::move(composition);
+    if (composition_ && composition_->text.isEmpty()) composition_.reset();
+    if (composition_) forgetLine(buffer_.lineOf(composition_->position));
 }
 
-template <typename Done>
-void LineWrapper::extend(LineRows& rows, QStringView text, Done done) const {
-    while (!rows.complete && !done(rows)) {
-        const qsizetype end = rowEnd(text, rows.starts.back());
-        if (end >= text.size()) {
-            rows.complete = true;
-        } else {
-            rows.starts.push_back(end);
-        }
+void LineWrapper::textReplaced(qsizetype position, bool linesChanged) {
+    if (linesChanged) {
+        forgetAll();
+    } else {
+        forgetLine(buffer_.lineOf(position));
     }
 }
 
-std::optional<LineWrapper::Row> LineWrapper::row(const TextBuffer& buffer, qsizetype line, qsizetype index) const {
-    const qsizetype lineStart = buffer.lineStart(line);
-    const QStringView text = LineText(buffer, line);
-    LineRows& rows = rowsOf(line);
-    const auto wanted = static_cast<std::size_t>(index) + 1;
-    extend(rows, text, [wanted](const LineRows& r) { return r.starts.size() > wanted; });
-    if (rows.starts.size() <= wanted - 1) return std::nullopt;
-    const qsizetype end = rows.starts.size() > wanted ? rows.starts[wanted] : text.size();
-    return Row{lineStart + rows.starts[wanted - 1], lineStart + end};
+void LineWrapper::forgetLine(qsizetype line) {
+    const auto found = rows_.find(line);
+    if (found == rows_.end()) return;
+    rememberedChunks_ -= found->second.chunks.size();
+    rows_.erase(found);
 }
 
-qsizetype LineWrapper::rowIndexAt(const TextBuffer& buffer, qsizetype line, qsizetype position) const {
-    const QStringView text = LineText(buffer, line);
-    const qsizetype offset = position - buffer.lineStart(line);
-    LineRows& rows = rowsOf(line);
-    extend(rows, text, [offset](const LineRows& r) { return r.starts.back() > offset; });
-    const auto after = std::upper_bound(rows.starts.begin(), rows.starts.end(), offset);
-    return static_cast<qsizetype>(after - rows.starts.begin()) - 1;
+void LineWrapper::forgetAll() {
+    rows_.clear();
+    rememberedChunks_ = 0;
 }
 
-qsizetype LineWrapper::rowCount(const TextBuffer& buffer, qsizetype line) const {
-    const QStringView text = LineText(buffer, line);
-    LineRows& rows = rowsOf(line);
-    extend(rows, text, [](const LineRows&) { return false; });
-    return static_cast<qsizetype>(rows.starts.size());
-}
-
-void LineWrapper::forgetFrom(qsizetype line, qsizetype offsetInLine) {
-    const auto found = lines_.find(line);
-    if (found == lines_.end()) return;
-    // The row before the edit may now take in what the edit left, so it goes
-    // too.
-    std::vector<qsizetype>& starts = found->second.starts;
-    const auto edited = std::upper_bound(starts.begin(), starts.end(), offsetInLine);
-    starts.erase(std::max(starts.begin() + 1, edited - 1), starts.end());
-    found->second.complete = false;
-}
-
-qsizetype LineWrapper::rowEnd(QStringView line, qsizetype start) const {
-    if (width_ <= 0) return line.size();
-    // Only as much of the line as a row can hold is looked at; a window that
-    // fits whole (spaces hang past the edge, some marks have no width) grows.
-    qsizetype span = static_cast<qsizetype>(width_ / narrowest_) + 8;
-    for (;;) {
-        const QStringView window = line.sliced(start, std::min(span, line.size() - start));
-        bool fitsWhole = false;
-        const qsizetype length = fitRow(window, fitsWhole);
-        if (!fitsWhole || start + window.size() == line.size()) return start + length;
-        span *= 2;
+// Near `nominal`: just after a blank if there is one shortly before it, or
+// else at `nominal` itself moved back to a character boundary.
+qsizetype LineWrapper::cut(qsizetype line, qsizetype nominal) const {
+    const QString& text = buffer_.text();
+    const qsizetype lineStart = buffer_.lineStart(line);
+    for (qsizetype p = nominal; p > std::max(lineStart, nominal - kCutSearch); --p) {
+        if (IsBreakingBlank(text[p - 1]) && !IsBreakingBlank(text[p])) return p;
     }
+    const qsizetype from = std::max(lineStart, nominal - 32);
+    const qsizetype to = std::min(buffer_.lineEnd(line), nominal + 32);
+    QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, QStringView(text).sliced(from, to - from));
+    clusters.setPosition(nominal - from);
+    qsizetype at = clusters.isAtBoundary() ? nominal - from : clusters.toPreviousBoundary();
+    while (at > 0 && text[from + at].isLowSurrogate()) --at;
+    return at > 0 ? from + at : nominal;
 }
 
-qsizetype LineWrapper::fitRow(QStringView window, bool& fitsWhole) const {
-    // Hex digits and letters offer no break between them: while only they
-    // come, the row is filled by width alone.
-    qreal x = 0;
-    for (qsizetype i = 0; i < window.size() && IsAsciiLetterOrDigit(window[i].unicode()); ++i) {
-        x += charAdvance(window[i].unicode());
-        if (x > width_ && i > 0) return i;
-        if (i + 1 == window.size()) {
-            fitsWhole = true;
-            return window.size();
-        }
+LineWrapper::Piece LineWrapper::piece(qsizetype line, qsizetype index) const {
+    const qsizetype lineStart = buffer_.lineStart(line);
+    const qsizetype lineEnd = buffer_.lineEnd(line);
+    const qsizetype lastIndex = std::max<qsizetype>(0, lineEnd - lineStart - 1) / kChunk;
+    Piece found{index == 0 ? lineStart : cut(line, lineStart + index * kChunk),
+                index < lastIndex ? cut(line, lineStart + (index + 1) * kChunk) : lineEnd};
+    auto& split = rows_[line].splitPieces;
+    const auto known = split.find(index);
+    if (known != split.end()) {
+        found.split = known->second;
+    } else {
+        const QStringView text = QStringView(buffer_.text()).sliced(found.start, found.end - found.start);
+        found.split = split[index] = std::any_of(text.begin(), text.end(), IsThai);
     }
-
-    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, window);
-    QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, window);
-    qsizetype lastBreak = 0;
-    x = 0;
-    for (qsizetype position = 0; position < window.size();) {
-        const qsizetype next = clusters.toNextBoundary();
-        const QStringView cluster = window.sliced(position, next - position);
-        const qreal width = advance(cluster, x);
-        // Blanks hang past the edge instead of wrapping.
-        if (x + width > width_ && position > 0 && !cluster.front().isSpace()) return lastBreak > 0 ? lastBreak : position;
-        x += width;
-        position = next;
-        breaks.setPosition(position);
-        if (position == window.size()) break;
-        const bool afterBlank = IsBreakingBlank(window[position - 1]) && !IsBreakingBlank(window[position]);
-        if (afterBlank || (breaks.boundaryReasons() & QTextBoundaryFinder::BreakOpportunity)) {
-            lastBreak = position;
-        }
-    }
-    fitsWhole = true;
-    return window.size();
+    return found;
 }
 
-qreal LineWrapper::charAdvance(char16_t c) const {
-    float& known = charAdvances_[c];
-    if (known < 0) known = static_cast<float>(metrics_.horizontalAdvance(QChar(c)));
-    return known;
+LineWrapper::Chunk LineWrapper::part(qsizetype line, const Piece& piece, qsizetype pieceIndex, qsizetype index) const {
+    if (!piece.split) return {piece.start, piece.end, pieceIndex * kThaiChunksPerChunk};
+    const qsizetype lastIndex = std::max<qsizetype>(0, piece.end - piece.start - 1) / kThaiChunk;
+    index = std::clamp<qsizetype>(index, 0, lastIndex);
+    return {index == 0 ? piece.start : cut(line, piece.start + index * kThaiChunk),
+            index < lastIndex ? cut(line, piece.start + (index + 1) * kThaiChunk) : piece.end,
+            pieceIndex * kThaiChunksPerChunk + index};
 }
 
-qreal LineWrapper::advance(QStringView cluster, qreal x) const {
-    if (cluster.size() == 1) {
-        const char16_t c = cluster.front().unicode();
-        if (c == u'\t') {
-            const qreal stop = kTabStop;
-            return (std::floor(x / stop) + 1) * stop - x;
-        }
-        return charAdvance(c);
+LineWrapper::Chunk LineWrapper::chunk(qsizetype line, qsizetype index) const {
+    const qsizetype pieceIndex = index / kThaiChunksPerChunk;
+    return part(line, piece(line, pieceIndex), pieceIndex, index % kThaiChunksPerChunk);
+}
+
+LineWrapper::Chunk LineWrapper::chunkAt(qsizetype line, qsizetype position) const {
+    const qsizetype lineStart = buffer_.lineStart(line);
+    const qsizetype lineEnd = buffer_.lineEnd(line);
+    const qsizetype lastIndex = std::max<qsizetype>(0, lineEnd - lineStart - 1) / kChunk;
+    // Cuts move back, never forward: the nominal piece or the one after.
+    qsizetype pieceIndex = std::min((position - lineStart) / kChunk, lastIndex);
+    Piece found = piece(line, pieceIndex);
+    if (position >= found.end && pieceIndex < lastIndex) found = piece(line, ++pieceIndex);
+    if (!found.split) return part(line, found, pieceIndex, 0);
+    qsizetype index = (position - found.start) / kThaiChunk;
+    Chunk within = part(line, found, pieceIndex, index);
+    if (position >= within.end && within.end < found.end) within = part(line, found, pieceIndex, index + 1);
+    return within;
+}
+
+std::optional<LineWrapper::Chunk> LineWrapper::nextChunk(qsizetype line, const Chunk& current) const {
+    if (current.end >= buffer_.lineEnd(line)) return std::nullopt;
+    return chunkAt(line, current.end);
+}
+
+std::optional<LineWrapper::Chunk> LineWrapper::previousChunk(qsizetype line, const Chunk& current) const {
+    if (current.start <= buffer_.lineStart(line)) return std::nullopt;
+    return chunkAt(line, current.start - 1);
+}
+
+const LineWrapper::ChunkRows& LineWrapper::rowsOf(qsizetype line, const Chunk& chunk) const {
+    auto& lineRows = rows_[line].chunks;
+    const auto found = lineRows.find(chunk.index);
+    if (found != lineRows.end()) return found->second;
+    if (rememberedChunks_ >= kRememberedChunks) {
+        rows_.clear();
+        rememberedChunks_ = 0;
     }
-    return metrics_.horizontalAdvance(cluster.toString());
+
+    ChunkRows rows;
+    QString shown = buffer_.text().mid(chunk.start, chunk.end - chunk.start);
+    if (composition_ && composition_->position >= chunk.start &&
+        (composition_->position < chunk.end || (composition_->position == chunk.end && chunk.end == buffer_.lineEnd(line)))) {
+        rows.compositionAt = composition_->position - chunk.start;
+        rows.compositionLength = composition_->text.size();
+        shown.insert(rows.compositionAt, composition_->text);
+    }
+    rows.shownLength = shown.size();
+    const RowBreaker breaker(shown, *metrics_);
+    rows.starts.push_back(0);
+    for (qsizetype end = breaker.rowEnd(0, width_); end < shown.size(); end = breaker.rowEnd(end, width_)) {
+        rows.starts.push_back(end);
+    }
+    ++rememberedChunks_;
+    return rows_[line].chunks.emplace(chunk.index, std::move(rows)).first->second;
+}
+
+LineWrapper::Row LineWrapper::row(RowRef ref) const {
+    const Chunk found = chunk(ref.line, ref.chunk);
+    const ChunkRows& rows = rowsOf(ref.line, found);
+    const auto index = static_cast<std::size_t>(std::clamp<qsizetype>(ref.row, 0, rows.starts.size() - 1));
+    const qsizetype shownStart = rows.starts[index];
+    const qsizetype shownEnd = index + 1 < rows.starts.size() ? rows.starts[index + 1] : rows.shownLength;
+    if (rows.compositionAt < 0) return {found.start + shownStart, found.start + shownEnd};
+
+    // Back from the shown text to the text: the composition takes no room.
+    const qsizetype at = rows.compositionAt;
+    const qsizetype length = rows.compositionLength;
+    const auto toText = [&](qsizetype shown) { return shown <= at ? shown : std::max(at, shown - length); };
+    Row result{found.start + toText(shownStart), found.start + toText(shownEnd)};
+    const qsizetype from = std::max(shownStart, at);
+    const qsizetype to = std::min(shownEnd, at + length);
+    if (from < to || (length == 0 && shownStart <= at && at <= shownEnd)) {
+        result.compositionAt = from - shownStart;
+        result.compositionFrom = from - at;
+        result.compositionLength = std::max<qsizetype>(0, to - from);
+    }
+    return result;
+}
+
+LineWrapper::RowRef LineWrapper::rowAt(qsizetype position) const {
+    const qsizetype line = buffer_.lineOf(position);
+    const Chunk found = chunkAt(line, position);
+    const ChunkRows& rows = rowsOf(line, found);
+    qsizetype shown = position - found.start;
+    if (rows.compositionAt >= 0 && shown >= rows.compositionAt) {
+        shown += shown == rows.compositionAt ? composition_->cursor : rows.compositionLength;
+    }
+    const auto after = std::upper_bound(rows.starts.begin(), rows.starts.end(), shown);
+    return {line, found.index, static_cast<qsizetype>(after - rows.starts.begin()) - 1};
+}
+
+LineWrapper::RowRef LineWrapper::lastRow() const {
+    const qsizetype line = buffer_.lineCount() - 1;
+    const Chunk last = chunkAt(line, buffer_.lineEnd(line));
+    return {line, last.index, static_cast<qsizetype>(rowsOf(line, last).starts.size()) - 1};
+}
+
+std::optional<LineWrapper::RowRef> LineWrapper::next(RowRef ref) const {
+    const Chunk current = chunk(ref.line, ref.chunk);
+    if (ref.row + 1 < static_cast<qsizetype>(rowsOf(ref.line, current).starts.size())) {
+        return RowRef{ref.line, ref.chunk, ref.row + 1};
+    }
+    if (const auto following = nextChunk(ref.line, current)) return RowRef{ref.line, following->index, 0};
+    if (ref.line + 1 < buffer_.lineCount()) return RowRef{ref.line + 1, 0, 0};
+    return std::nullopt;
+}
+
+std::optional<LineWrapper::RowRef> LineWrapper::previous(RowRef ref) const {
+    if (ref.row > 0) return RowRef{ref.line, ref.chunk, ref.row - 1};
+    qsizetype line = ref.line;
+    std::optional<Chunk> before = previousChunk(line, chunk(line, ref.chunk));
+    if (!before) {
+        if (line == 0) return std::nullopt;
+        --line;
+        before = chunkAt(line, buffer_.lineEnd(line));
+    }
+    return RowRef{line, before->index, static_cast<qsizetype>(rowsOf(line, *before).starts.size()) - 1};
+}
+
+bool LineWrapper::isLastRowOfLine(RowRef ref) const {
+    const auto following = next(ref);
+    return !following || following->line != ref.line;
+}
+
+QString LineWrapper::shownText(const Row& row) const {
+    const QString& text = buffer_.text();
+    if (!row.hasComposition()) return text.mid(row.start, row.end - row.start);
+    const qsizetype at = composition_->position;
+    return text.mid(row.start, at - row.start) + composition_->text.mid(row.compositionFrom, row.compositionLength) +
+           text.mid(at, row.end - at);
 }
 
 }  // namespace hexquill

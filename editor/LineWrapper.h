@@ -1,64 +1,124 @@
 #pragma once
 
 #include <QFont>
-#include <QFontMetricsF>
-#include <QStringView>
+#include <QString>
+#include <compare>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <vector>
 
+#include "editor/GlyphMetrics.h"
 #include "editor/TextBuffer.h"
 
 namespace hexquill {
 
-// Where each line of the text breaks into rows on the screen: at a word
-// boundary where one fits, anywhere in a run that is longer than the row.
-// Rows are found only for the lines that are looked at, and only as far
-// into a line as needed, so a long paste costs nothing until it is shown.
+// What an input method is composing: shown at `position`, not yet text.
+struct Composition {
+    qsizetype position = 0;
+    QString text;
+    qsizetype cursor = 0;  // within `text`
+};
+
+// Where each line of the text breaks into rows on the screen, as Qt's text
+// layout wraps a paragraph (see RowBreaker). Rows are found only for the
+// parts of lines that are looked at, so a long paste costs nothing until it
+// is shown.
+//
+// A line is wrapped in chunks: a line of up to 65,536 characters is one
+// chunk, a longer one is cut into chunks of that size, and a chunk holding
+// Thai (whose breaks Qt finds with a dictionary, slowly) into chunks of
+// 4,096. A cut moves back to just after a blank where one lies in the last
+// 1,024 characters before it, and never splits a character. Each chunk
+// starts a row, so lines that long have a shorter row at each cut; in
+// exchange, finding any row costs at most one chunk's work.
+//
+// While an input method composes, its text is wrapped with the row that
+// holds it, as if it were text.
 class LineWrapper {
 public:
-    struct Row {
-        qsizetype start = 0;  // in the text
-        qsizetype end = 0;    // the next row's start, or the line's end
+    // Row `row` of the chunk that starts `chunk` chunks into line `line`.
+    struct RowRef {
+        qsizetype line = 0;
+        qsizetype chunk = 0;
+        qsizetype row = 0;
+        auto operator<=>(const RowRef&) const = default;
     };
+
+    // A row's place in the text. A row that shows part of the composition
+    // says which part and where it stands among the row's characters.
+    struct Row {
+        qsizetype start = 0;  // text positions; the composition adds none
+        qsizetype end = 0;
+        qsizetype compositionAt = -1;  // within the row's shown text, -1 for none
+        qsizetype compositionFrom = 0;  // the first of the composition's characters it shows
+        qsizetype compositionLength = 0;
+
+        bool hasComposition() const { return compositionAt >= 0; }
+        qsizetype shownLength() const { return end - start + compositionLength; }
+    };
+
+    explicit LineWrapper(const TextBuffer& buffer);
+    ~LineWrapper();
 
     void setFont(const QFont& font);
-    void setWidth(qreal width);
+    void setWidth(int pixels);
+    void setComposition(std::optional<Composition> composition);
+    const std::optional<Composition>& composition() const { return composition_; }
+    const GlyphMetrics& metrics() const { return *metrics_; }
 
-    // Row `index` of `line`, or none past the line's last row.
-    std::optional<Row> row(const TextBuffer& buffer, qsizetype line, qsizetype index) const;
-    // The row holding `position`; a position where a line wraps belongs to
-    // the row it starts.
-    qsizetype rowIndexAt(const TextBuffer& buffer, qsizetype line, qsizetype position) const;
-    qsizetype rowCount(const TextBuffer& buffer, qsizetype line) const;
+    Row row(RowRef ref) const;
+    // The row that shows `position`; where a row wraps, the position belongs
+    // to the row it starts. At the composition, the row shows its caret.
+    RowRef rowAt(qsizetype position) const;
+    RowRef firstRow() const { return {}; }
+    RowRef lastRow() const;
+    std::optional<RowRef> next(RowRef ref) const;
+    std::optional<RowRef> previous(RowRef ref) const;
+    bool isLastRowOfLine(RowRef ref) const;
 
-    // After an edit within `line` that kept the lines as they were.
-    void forgetFrom(qsizetype line, qsizetype offsetInLine);
-    // After an edit that added or removed lines.
-    void forgetAll() { lines_.clear(); }
+    // The row's text as shown, the composition spliced in.
+    QString shownText(const Row& row) const;
+
+    // After the text changed at `position`; `linesChanged` when lines were
+    // added or removed.
+    void textReplaced(qsizetype position, bool linesChanged);
 
 private:
-    struct LineRows {
-        std::vector<qsizetype> starts{0};  // relative to the line's start
-        bool complete = false;
+    struct Chunk {
+        qsizetype start = 0;
+        qsizetype end = 0;
+        qsizetype index = 0;
     };
+    // A piece of a line, cut at most every 65,536 characters; `split` when
+    // it holds Thai, and is wrapped in smaller chunks.
+    struct Piece {
+        qsizetype start = 0;
+        qsizetype end = 0;
+        bool split = false;
+    };
+    struct ChunkRows;
+    struct LineRows;
 
-    LineRows& rowsOf(qsizetype line) const;
-    // Finds rows of `text` (one line) until `done` holds or the line ends.
-    template <typename Done>
-    void extend(LineRows& rows, QStringView text, Done done) const;
-    qsizetype rowEnd(QStringView line, qsizetype start) const;
-    qsizetype fitRow(QStringView window, bool& fitsWhole) const;
-    qreal advance(QStringView cluster, qreal x) const;
-    qreal charAdvance(char16_t c) const;
+    Piece piece(qsizetype line, qsizetype index) const;
+    Chunk part(qsizetype line, const Piece& piece, qsizetype pieceIndex, qsizetype index) const;
+    Chunk chunkAt(qsizetype line, qsizetype position) const;
+    Chunk chunk(qsizetype line, qsizetype index) const;
+    qsizetype cut(qsizetype line, qsizetype nominal) const;
+    const ChunkRows& rowsOf(qsizetype line, const Chunk& chunk) const;
+    std::optional<Chunk> nextChunk(qsizetype line, const Chunk& chunk) const;
+    std::optional<Chunk> previousChunk(qsizetype line, const Chunk& chunk) const;
+    void forgetLine(qsizetype line);
+    void forgetAll();
 
-    QFont font_;
-    QFontMetricsF metrics_{QFont()};
-    qreal width_ = 0;
-    qreal narrowest_ = 1;
-    // Caches, filled as rows are looked at.
-    mutable std::vector<float> charAdvances_;  // per UTF-16 unit, negative until measured
-    mutable std::unordered_map<qsizetype, LineRows> lines_;
+    const TextBuffer& buffer_;
+    std::unique_ptr<GlyphMetrics> metrics_;
+    qint64 width_ = 0;
+    std::optional<Composition> composition_;
+    // Rows found so far, by line and chunk; forgotten when the text or the
+    // width changes, and all at once when there get to be many.
+    mutable std::unordered_map<qsizetype, LineRows> rows_;
+    mutable std::size_t rememberedChunks_ = 0;
 };
 
 }  // namespace hexquill

@@ -3,36 +3,49 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
-#include <QDropEvent>
+#include <QDrag>
+#include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
+#include <QStyle>
 #include <QStyleHints>
-#include <QTextBoundaryFinder>
-#include <QTextLayout>
-#include <algorithm>
-#include <functional>
-#include <limits>
+#include <QStyleOption>
+#include <new>
 
 #include "editor/AccessibleEditor.h"
+#include "editor/InputRules.h"
 
 namespace hexquill {
 
 namespace {
 
-// How far around a position word and character boundaries are looked for,
-// so that a line of millions of characters is never scanned whole.
-constexpr qsizetype kBoundaryReach = 256;
-// The surrounding text an input method is given, either side of the caret.
+// The text around the caret an input method is given: the whole line when
+// it is short, a window around the caret in a long one.
 constexpr qsizetype kSurroundingReach = 512;
+// A selection longer than this is not handed to an input method.
+constexpr qsizetype kLongestSelectionForInput = 65536;
 
-QString MenuText(const char* text, QKeySequence::StandardKey key) {
+QString MenuText(const char* text, std::optional<QKeySequence::StandardKey> key = std::nullopt) {
     QString label = QCoreApplication::translate("QWidgetTextControl", text);
-    const QString shortcut = QKeySequence(key).toString(QKeySequence::NativeText);
-    if (!shortcut.isEmpty() && QGuiApplication::styleHints()->showShortcutsInContextMenus()) label += u'\t' + shortcut;
-    return label;
+    if (!key || QCoreApplication::testAttribute(Qt::AA_DontShowShortcutsInContextMenus) ||
+        !QGuiApplication::styleHints()->showShortcutsInContextMenus()) {
+        return label;
+    }
+    const QString shortcut = QKeySequence(*key).toString(QKeySequence::NativeText);
+    return shortcut.isEmpty() ? label : label + u'\t' + shortcut;
+}
+
+// An action named and, where the theme has one, drawn as Qt's own.
+QAction* AddMenuAction(QMenu& menu, const QString& text, const char* name, const char* icon, bool enabled) {
+    QAction* action = menu.addAction(text);
+    action->setEnabled(enabled);
+    action->setObjectName(QLatin1String(name));
+    const QIcon themed = QIcon::fromTheme(QLatin1String(icon));
+    if (!themed.isNull()) action->setIcon(themed);
+    return action;
 }
 
 }  // namespace
@@ -44,14 +57,11 @@ PlainTextEditor::PlainTextEditor(QWidget* parent) : QAbstractScrollArea(parent) 
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled);
     setAttribute(Qt::WA_KeyCompression);
+    setInputMethodHints(Qt::ImhMultiLine);
     viewport()->setCursor(Qt::IBeamCursor);
     viewport()->setBackgroundRole(QPalette::Base);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    connect(&blink_, &QTimer::timeout, this, [this] {
-        cursorShown_ = !cursorShown_;
-        viewport()->update(view_.caretRect(cursor_).adjusted(-1, 0, 1, 0));
-    });
     relayout();
 }
 
@@ -61,17 +71,46 @@ QString PlainTextEditor::selectedText() const {
     return buffer_.text().mid(selectionStart(), selectionEnd() - selectionStart());
 }
 
-void PlainTextEditor::setPlainText(const QString& text) {
-    cursor_ = anchor_ = 0;
-    applyEdit(0, buffer_.size(), NormalizeLineBreaks(text));
-    history_.clear();
-    cursor_ = anchor_ = 0;
-    view_.setTop({});
+std::pair<qsizetype, qsizetype> PlainTextEditor::rowEdges(qsizetype position) const {
+    position = std::clamp<qsizetype>(position, 0, buffer_.size());
+    return {rowEdge(position, false), rowEdge(position, true)};
+}
+
+void PlainTextEditor::ensurePositionVisible(qsizetype position) {
+    view_.ensureVisible(std::clamp<qsizetype>(position, 0, buffer_.size()));
     viewport()->update();
+    updateMicroFocus();
+}
+
+void PlainTextEditor::setPlainText(const QString& text) {
+    try {
+        const QString normalized = NormalizeLineBreaks(text);
+        const qsizetype oldCursor = cursor_;
+        const qsizetype oldAnchor = anchor_;
+        view_.setComposition(std::nullopt);
+        const qsizetype removed = buffer_.size();
+        buffer_.replace(0, removed, normalized);
+        history_.clear(buffer_.size());
+        cursor_ = anchor_ = 0;
+        view_.textReplaced(0, removed, normalized.size(), true);
+        view_.setTop({});
+        if (QAccessible::isActive()) {
+            QAccessibleTextUpdateEvent event(this, 0, QString(), normalized);
+            QAccessible::updateAccessibility(&event);
+        }
+        cursorChanged(oldCursor, oldAnchor);
+    } catch (const std::bad_alloc&) {
+        reportOutOfMemory();
+    }
 }
 
 void PlainTextEditor::insertPlainText(const QString& text) {
-    replaceSelection(text, false);
+    try {
+        replace(selectionStart(), selectionEnd(), NormalizeLineBreaks(text), EditHistory::Kind::Other);
+        ensureCursorVisible();
+    } catch (const std::bad_alloc&) {
+        reportOutOfMemory();
+    }
 }
 
 void PlainTextEditor::clear() {
@@ -79,330 +118,648 @@ void PlainTextEditor::clear() {
 }
 
 void PlainTextEditor::selectAll() {
+    const qsizetype oldCursor = cursor_;
+    const qsizetype oldAnchor = anchor_;
     anchor_ = 0;
     cursor_ = buffer_.size();
-    announceCursor();
-    viewport()->update();
+    verticalX_.reset();
+    cursorChanged(oldCursor, oldAnchor);
 }
 
 void PlainTextEditor::setSelection(qsizetype anchor, qsizetype cursor) {
+    const qsizetype oldCursor = cursor_;
+    const qsizetype oldAnchor = anchor_;
     anchor_ = std::clamp<qsizetype>(anchor, 0, buffer_.size());
     cursor_ = std::clamp<qsizetype>(cursor, 0, buffer_.size());
-    history_.breakTyping();
+    verticalX_.reset();
     ensureCursorVisible();
+    cursorChanged(oldCursor, oldAnchor);
 }
 
 void PlainTextEditor::copy() {
-    if (hasSelection()) QApplication::clipboard()->setText(selectedText());
+    if (!hasSelection()) return;
+    try {
+        QApplication::clipboard()->setText(selectedText());
+    } catch (const std::bad_alloc&) {
+        reportOutOfMemory();
+    }
 }
 
 void PlainTextEditor::cut() {
     if (!hasSelection()) return;
     copy();
-    replaceSelection(QString(), false);
+    removeSelectedText();
+    ensureCursorVisible();
 }
 
 void PlainTextEditor::paste() {
-    const QMimeData* data = QApplication::clipboard()->mimeData();
-    if (data != nullptr && data->hasText()) replaceSelection(data->text(), false);
+    insertFromMimeData(QApplication::clipboard()->mimeData());
 }
 
 void PlainTextEditor::undo() {
-    if (const auto edit = history_.undo()) {
-        applyEdit(edit->position, edit->inserted.size(), edit->removed);
-        cursor_ = edit->cursorBefore;
-        anchor_ = edit->anchorBefore;
-        ensureCursorVisible();
+    try {
+        if (const auto edit = history_.undo()) applyEdit(*edit, true);
+    } catch (const std::bad_alloc&) {
+        history_.clear(buffer_.size());
+        reportOutOfMemory();
     }
 }
 
 void PlainTextEditor::redo() {
-    if (const auto edit = history_.redo()) {
-        applyEdit(edit->position, edit->removed.size(), edit->inserted);
-        cursor_ = anchor_ = edit->position + edit->inserted.size();
-        ensureCursorVisible();
+    try {
+        if (const auto edit = history_.redo()) applyEdit(*edit, false);
+    } catch (const std::bad_alloc&) {
+        history_.clear(buffer_.size());
+        reportOutOfMemory();
     }
 }
 
 // ---- Editing
 
-void PlainTextEditor::replaceSelection(const QString& text, bool typed) {
-    const QString inserted = NormalizeLineBreaks(text);
-    if (inserted.isEmpty() && !hasSelection()) return;
-    const qsizetype start = selectionStart();
-    const qsizetype length = selectionEnd() - start;
-    history_.record({start, buffer_.text().mid(start, length), inserted, cursor_, anchor_}, typed);
-    applyEdit(start, length, inserted);
-    cursor_ = anchor_ = start + inserted.size();
-    ensureCursorVisible();
+// Replaces [from, to) with `text` as one undo step, the caret after it.
+// False when the memory for it could not be had; the text is then as it was.
+bool PlainTextEditor::replace(qsizetype from, qsizetype to, const QString& text, EditHistory::Kind kind,
+                              std::optional<qsizetype> caretBeforeEdit) {
+    if (from == to && text.isEmpty()) return true;
+    const qsizetype oldCursor = cursor_;
+    const qsizetype oldAnchor = anchor_;
+    try {
+        TextEdit edit{from, buffer_.text().mid(from, to - from), text, caretBeforeEdit};
+        const qsizetype linesBefore = buffer_.lineCount();
+        buffer_.replace(from, to - from, text);
+        try {
+            history_.record(edit, kind, buffer_.size());
+        } catch (const std::bad_alloc&) {
+            // The history could not keep the step; without it, it would undo
+            // the wrong text.
+            history_.clear(buffer_.size());
+        }
+        cursor_ = anchor_ = from + text.size();
+        view_.textReplaced(from, to - from, text.size(), buffer_.lineCount() != linesBefore || text.contains(u'\n'));
+        if (QAccessible::isActive()) {
+            if (edit.removed.isEmpty()) {
+                QAccessibleTextInsertEvent event(this, static_cast<int>(from), text);
+                QAccessible::updateAccessibility(&event);
+            } else if (text.isEmpty()) {
+                QAccessibleTextRemoveEvent event(this, static_cast<int>(from), edit.removed);
+                QAccessible::updateAccessibility(&event);
+            } else {
+                QAccessibleTextUpdateEvent event(this, static_cast<int>(from), edit.removed, text);
+                QAccessible::updateAccessibility(&event);
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        reportOutOfMemory();
+        return false;
+    }
+    verticalX_.reset();
+    cursorChanged(oldCursor, oldAnchor);
+    return true;
 }
 
-void PlainTextEditor::applyEdit(qsizetype position, qsizetype length, const QString& with) {
-    const bool announced = QAccessible::isActive();
-    const QString removed = announced ? buffer_.text().mid(position, length) : QString();
+// Makes an undo step, or takes it back.
+void PlainTextEditor::applyEdit(const TextEdit& edit, bool undoing) {
+    const QString& remove = undoing ? edit.inserted : edit.removed;
+    const QString& insert = undoing ? edit.removed : edit.inserted;
+    const qsizetype oldCursor = cursor_;
+    const qsizetype oldAnchor = anchor_;
     const qsizetype linesBefore = buffer_.lineCount();
-    buffer_.replace(position, length, with);
-    view_.textReplaced(position, buffer_.lineCount() != linesBefore || with.contains(u'\n'));
-    if (announced) announceEdit(position, removed, with);
-    wantedX_ = -1;
-    viewport()->update();
+    view_.setComposition(std::nullopt);
+    buffer_.replace(edit.position, remove.size(), insert);
+    view_.textReplaced(edit.position, remove.size(), insert.size(),
+                       buffer_.lineCount() != linesBefore || insert.contains(u'\n'));
+    if (QAccessible::isActive()) {
+        QAccessibleTextUpdateEvent event(this, static_cast<int>(edit.position), remove, insert);
+        QAccessible::updateAccessibility(&event);
+    }
+    cursor_ = anchor_ = undoing ? edit.caretAfterUndo() : edit.caretAfterRedo();
+    cursor_ = anchor_ = std::clamp<qsizetype>(cursor_, 0, buffer_.size());
+    verticalX_.reset();
+    ensureCursorVisible();
+    cursorChanged(oldCursor, oldAnchor);
 }
 
-// Deletes the selection, or else what lies between the cursor and
-// `position`.
-void PlainTextEditor::removeOrSelectionTo(qsizetype position) {
-    if (!hasSelection()) anchor_ = position;
-    replaceSelection(QString(), false);
+void PlainTextEditor::insertTyped(const QString& text) {
+    const auto kind = hasSelection() ? EditHistory::Kind::Other : EditHistory::Kind::Typed;
+    replace(selectionStart(), selectionEnd(), NormalizeLineBreaks(text), kind);
+}
+
+// A paste or a drop: plain text only, and an empty one changes nothing.
+void PlainTextEditor::insertFromMimeData(const QMimeData* data) {
+    try {
+        if (data == nullptr || !data->hasText()) return;
+        const QString text = NormalizeLineBreaks(data->text());
+        if (!text.isEmpty()) replace(selectionStart(), selectionEnd(), text, EditHistory::Kind::Other);
+        ensureCursorVisible();
+    } catch (const std::bad_alloc&) {
+        reportOutOfMemory();
+    }
+}
+
+void PlainTextEditor::removeSelectedText() {
+    if (hasSelection()) replace(selectionStart(), selectionEnd(), QString(), EditHistory::Kind::Other);
+}
+
+// Backspace and Delete: the selection, or else one character.
+void PlainTextEditor::deleteCharacter(bool forward) {
+    if (hasSelection()) {
+        removeSelectedText();
+        return;
+    }
+    const qsizetype other = forward ? navigation_.nextCharacter(cursor_) : navigation_.previousCodePoint(cursor_);
+    const qsizetype from = std::min(cursor_, other);
+    const qsizetype to = std::max(cursor_, other);
+    if (from == to) return;
+    const bool lineBreak = buffer_.text().mid(from, to - from).contains(u'\n');
+    replace(from, to, QString(), lineBreak ? EditHistory::Kind::Other : EditHistory::Kind::CharacterRemoved);
+}
+
+// Ctrl+Backspace and the like: the selection, or else up to `position`.
+void PlainTextEditor::removeTo(qsizetype position) {
+    if (!hasSelection()) cursor_ = position;
+    removeSelectedText();
+}
+
+void PlainTextEditor::reportOutOfMemory() {
+    Q_EMIT outOfMemory();
 }
 
 // ---- Moving
 
-void PlainTextEditor::moveCursor(qsizetype position, bool keepAnchor) {
+void PlainTextEditor::moveCursorTo(qsizetype position, bool keepAnchor) {
     cursor_ = std::clamp<qsizetype>(position, 0, buffer_.size());
-    if (!keepAnchor) anchor_ = cursor_;
-    wantedX_ = -1;
-    history_.breakTyping();
-    ensureCursorVisible();
-    viewport()->update();
-}
-
-void PlainTextEditor::moveVertically(qsizetype rows, bool keepAnchor) {
-    const qreal x = wantedX_ >= 0 ? wantedX_ : view_.xOf(cursor_);
-    EditorView::RowRef row = view_.rowOf(cursor_);
-    for (qsizetype moved = 0; moved != rows;) {
-        const auto next = rows > 0 ? view_.nextRow(row) : view_.previousRow(row);
-        if (!next) break;
-        row = *next;
-        moved += rows > 0 ? 1 : -1;
+    if (!keepAnchor) {
+        anchor_ = cursor_;
+        clickedWord_.reset();
+        clickedLine_.reset();
     }
-    moveCursor(view_.positionInRow(row, x), keepAnchor);
-    wantedX_ = x;
 }
 
-qsizetype PlainTextEditor::nextCharacter(qsizetype position) const {
-    if (position >= buffer_.size()) return buffer_.size();
-    const qsizetype line = buffer_.lineOf(position);
-    const qsizetype end = buffer_.lineEnd(line);
-    if (position == end) return position + 1;
-    const qsizetype from = std::max(buffer_.lineStart(line), position - kBoundaryReach);
-    const qsizetype to = std::min(end, position + kBoundaryReach);
-    QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, QStringView(buffer_.text()).sliced(from, to - from));
-    clusters.setPosition(position - from);
-    const qsizetype next = clusters.toNextBoundary();
-    return next < 0 ? to : from + next;
-}
-
-qsizetype PlainTextEditor::previousCharacter(qsizetype position) const {
-    if (position <= 0) return 0;
-    const qsizetype line = buffer_.lineOf(position);
-    const qsizetype start = buffer_.lineStart(line);
-    if (position == start) return position - 1;
-    const qsizetype from = std::max(start, position - kBoundaryReach);
-    const qsizetype to = std::min(buffer_.lineEnd(line), position + kBoundaryReach);
-    QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, QStringView(buffer_.text()).sliced(from, to - from));
-    clusters.setPosition(position - from);
-    const qsizetype previous = clusters.toPreviousBoundary();
-    return previous < 0 ? from : from + previous;
-}
-
-qsizetype PlainTextEditor::nextWord(qsizetype position) const {
-    const qsizetype line = buffer_.lineOf(position);
-    const qsizetype end = buffer_.lineEnd(line);
-    if (position >= end) return std::min(buffer_.size(), position + 1);
-    const qsizetype to = std::min(end, position + kBoundaryReach);
-    QTextBoundaryFinder words(QTextBoundaryFinder::Word, QStringView(buffer_.text()).sliced(position, to - position));
-    // To the start of the next word, past the blanks after this one.
-    for (qsizetype at = words.toNextBoundary(); at > 0; at = words.toNextBoundary()) {
-        if (at == to - position || (words.boundaryReasons() & QTextBoundaryFinder::StartOfItem)) return position + at;
-    }
-    return to;
-}
-
-qsizetype PlainTextEditor::previousWord(qsizetype position) const {
-    const qsizetype line = buffer_.lineOf(position);
-    const qsizetype start = buffer_.lineStart(line);
-    if (position <= start) return std::max<qsizetype>(0, position - 1);
-    const qsizetype from = std::max(start, position - kBoundaryReach);
-    QTextBoundaryFinder words(QTextBoundaryFinder::Word, QStringView(buffer_.text()).sliced(from, position - from));
-    words.toEnd();
-    for (qsizetype at = words.toPreviousBoundary(); at >= 0; at = words.toPreviousBoundary()) {
-        if (at == 0 || (words.boundaryReasons() & QTextBoundaryFinder::StartOfItem)) return from + at;
-    }
-    return from;
-}
-
-qsizetype PlainTextEditor::rowEdge(bool end) const {
-    const LineWrapper::Row row = view_.rowRange(view_.rowOf(cursor_));
+qsizetype PlainTextEditor::rowEdge(qsizetype position, bool end) const {
+    const EditorView::RowRef ref = view_.rowAt(position);
+    const EditorView::Row row = view_.row(ref);
     if (!end) return row.start;
-    const bool lastOfLine = row.end == buffer_.lineEnd(buffer_.lineOf(row.start));
-    if (lastOfLine) return row.end;
-    // A row that wraps ends before the blank it wrapped at.
-    return buffer_.text().at(row.end - 1).isSpace() ? row.end - 1 : row.end;
+    if (row.end == row.start || view_.isLastRowOfLine(ref)) return buffer_.lineEnd(ref.line);
+    // Qt takes a wrapped row to end before the blank it wrapped at.
+    return buffer_.text()[row.end - 1].isSpace() ? row.end - 1 : row.end;
+}
+
+bool PlainTextEditor::moveVertically(bool down, bool keepAnchor) {
+    const EditorView::RowRef row = view_.rowAt(cursor_);
+    const auto target = down ? view_.nextRow(row) : view_.previousRow(row);
+    if (!target) return false;
+    const qreal x = verticalX_.value_or(view_.xOf(cursor_));
+    const qsizetype position = view_.positionInRow(*target, x);
+    const bool moved = position != cursor_;
+    cursor_ = position;
+    if (!keepAnchor) anchor_ = cursor_;
+    verticalX_ = x;
+    return moved;
 }
 
 bool PlainTextEditor::moveByKey(QKeyEvent* event) {
-    struct Move {
-        QKeySequence::StandardKey move;
-        QKeySequence::StandardKey select;
-        std::function<void(bool)> go;
+    enum class Move { Left, Right, WordLeft, WordRight, Up, Down, LineStart, LineEnd, BlockStart, BlockEnd, Start, End };
+    struct KeyMove {
+        QKeySequence::StandardKey key;
+        Move move;
+        bool keepAnchor;
     };
-    const Move moves[] = {
-        {QKeySequence::MoveToNextChar, QKeySequence::SelectNextChar,
-         [this](bool keep) { moveCursor(!keep && hasSelection() ? selectionEnd() : nextCharacter(cursor_), keep); }},
-        {QKeySequence::MoveToPreviousChar, QKeySequence::SelectPreviousChar,
-         [this](bool keep) { moveCursor(!keep && hasSelection() ? selectionStart() : previousCharacter(cursor_), keep); }},
-        {QKeySequence::MoveToNextWord, QKeySequence::SelectNextWord, [this](bool keep) { moveCursor(nextWord(cursor_), keep); }},
-        {QKeySequence::MoveToPreviousWord, QKeySequence::SelectPreviousWord,
-         [this](bool keep) { moveCursor(previousWord(cursor_), keep); }},
-        {QKeySequence::MoveToNextLine, QKeySequence::SelectNextLine, [this](bool keep) { moveVertically(1, keep); }},
-        {QKeySequence::MoveToPreviousLine, QKeySequence::SelectPreviousLine, [this](bool keep) { moveVertically(-1, keep); }},
-        {QKeySequence::MoveToNextPage, QKeySequence::SelectNextPage,
-         [this](bool keep) {
-             view_.scrollRows(view_.visibleRows());
-             moveVertically(view_.visibleRows(), keep);
-         }},
-        {QKeySequence::MoveToPreviousPage, QKeySequence::SelectPreviousPage,
-         [this](bool keep) {
-             view_.scrollRows(-view_.visibleRows());
-             moveVertically(-view_.visibleRows(), keep);
-         }},
-        {QKeySequence::MoveToStartOfLine, QKeySequence::SelectStartOfLine,
-         [this](bool keep) { moveCursor(rowEdge(false), keep); }},
-        {QKeySequence::MoveToEndOfLine, QKeySequence::SelectEndOfLine, [this](bool keep) { moveCursor(rowEdge(true), keep); }},
-        {QKeySequence::MoveToStartOfBlock, QKeySequence::SelectStartOfBlock,
-         [this](bool keep) { moveCursor(buffer_.lineStart(buffer_.lineOf(cursor_)), keep); }},
-        {QKeySequence::MoveToEndOfBlock, QKeySequence::SelectEndOfBlock,
-         [this](bool keep) { moveCursor(buffer_.lineEnd(buffer_.lineOf(cursor_)), keep); }},
-        {QKeySequence::MoveToStartOfDocument, QKeySequence::SelectStartOfDocument, [this](bool keep) { moveCursor(0, keep); }},
-        {QKeySequence::MoveToEndOfDocument, QKeySequence::SelectEndOfDocument,
-         [this](bool keep) { moveCursor(buffer_.size(), keep); }},
+    // In the order QWidgetTextControl tries them.
+    static constexpr KeyMove kMoves[] = {
+        {QKeySequence::MoveToNextChar, Move::Right, false},
+        {QKeySequence::MoveToPreviousChar, Move::Left, false},
+        {QKeySequence::SelectNextChar, Move::Right, true},
+        {QKeySequence::SelectPreviousChar, Move::Left, true},
+        {QKeySequence::SelectNextWord, Move::WordRight, true},
+        {QKeySequence::SelectPreviousWord, Move::WordLeft, true},
+        {QKeySequence::SelectStartOfLine, Move::LineStart, true},
+        {QKeySequence::SelectEndOfLine, Move::LineEnd, true},
+        {QKeySequence::SelectStartOfBlock, Move::BlockStart, true},
+        {QKeySequence::SelectEndOfBlock, Move::BlockEnd, true},
+        {QKeySequence::SelectStartOfDocument, Move::Start, true},
+        {QKeySequence::SelectEndOfDocument, Move::End, true},
+        {QKeySequence::SelectPreviousLine, Move::Up, true},
+        {QKeySequence::SelectNextLine, Move::Down, true},
+        {QKeySequence::MoveToNextWord, Move::WordRight, false},
+        {QKeySequence::MoveToPreviousWord, Move::WordLeft, false},
+        {QKeySequence::MoveToEndOfBlock, Move::BlockEnd, false},
+        {QKeySequence::MoveToStartOfBlock, Move::BlockStart, false},
+        {QKeySequence::MoveToNextLine, Move::Down, false},
+        {QKeySequence::MoveToPreviousLine, Move::Up, false},
+        {QKeySequence::MoveToStartOfLine, Move::LineStart, false},
+        {QKeySequence::MoveToEndOfLine, Move::LineEnd, false},
+        {QKeySequence::MoveToStartOfDocument, Move::Start, false},
+        {QKeySequence::MoveToEndOfDocument, Move::End, false},
     };
-    for (const Move& move : moves) {
-        const bool select = event->matches(move.select);
-        if (select || event->matches(move.move)) {
-            move.go(select);
-            return true;
-        }
-    }
-    return false;
-}
+    const auto found = std::find_if(std::begin(kMoves), std::end(kMoves), [event](const KeyMove& m) { return event->matches(m.key); });
+    if (found == std::end(kMoves)) return false;
+    Move move = found->move;
+    const bool keep = found->keepAnchor;
+    const qsizetype oldCursor = cursor_;
+    const qsizetype oldAnchor = anchor_;
 
-bool PlainTextEditor::editByKey(QKeyEvent* event) {
-    if (event->matches(QKeySequence::Undo)) {
-        undo();
-    } else if (event->matches(QKeySequence::Redo)) {
-        redo();
-    } else if (event->matches(QKeySequence::Cut)) {
-        cut();
-    } else if (event->matches(QKeySequence::Copy)) {
-        copy();
-    } else if (event->matches(QKeySequence::Paste)) {
-        paste();
-    } else if (event->matches(QKeySequence::SelectAll)) {
-        selectAll();
-    } else if (event->matches(QKeySequence::Delete)) {
-        removeOrSelectionTo(nextCharacter(cursor_));
-    } else if (event->matches(QKeySequence::DeleteEndOfWord)) {
-        removeOrSelectionTo(nextWord(cursor_));
-    } else if (event->matches(QKeySequence::DeleteStartOfWord)) {
-        removeOrSelectionTo(previousWord(cursor_));
-    } else if (event->matches(QKeySequence::InsertParagraphSeparator) ||
-               event->matches(QKeySequence::InsertLineSeparator)) {
-        replaceSelection(QStringLiteral("\n"), false);
-    } else if (event->key() == Qt::Key_Backspace && !(event->modifiers() & ~Qt::ShiftModifier)) {
-        // One code point back, so that a mark typed onto a letter can be
-        // taken off again.
-        qsizetype previous = std::max<qsizetype>(0, cursor_ - 1);
-        if (previous > 0 && buffer_.text().at(previous).isLowSurrogate() && buffer_.text().at(previous - 1).isHighSurrogate()) {
-            --previous;
-        }
-        removeOrSelectionTo(previous);
+    const EditorView::RowRef row = view_.rowAt(cursor_);
+    // Selecting a line up from the first row, or down from the last, goes
+    // to the text's start or end.
+    if (keep && move == Move::Up && !view_.previousRow(row)) move = Move::Start;
+    if (keep && move == Move::Down && !view_.nextRow(row)) move = Move::End;
+    // In a right-to-left line the arrows go the other way through the text.
+    const bool rightToLeft = view_.lineDirection(row.line) == Qt::RightToLeft;
+    const bool forward = (move == Move::Right || move == Move::WordRight) != rightToLeft;
+
+    if (move == Move::Up || move == Move::Down) {
+        moveVertically(move == Move::Down, keep);
     } else {
-        return false;
+        qsizetype target = cursor_;
+        switch (move) {
+            case Move::Left:
+            case Move::Right:
+                if (!keep && hasSelection()) {
+                    target = forward ? selectionEnd() : selectionStart();
+                } else {
+                    target = forward ? navigation_.nextCharacter(cursor_) : navigation_.previousCharacter(cursor_);
+                }
+                break;
+            case Move::WordLeft:
+            case Move::WordRight:
+                target = forward ? navigation_.nextWord(cursor_) : navigation_.previousWord(cursor_);
+                break;
+            case Move::LineStart:
+                target = rowEdge(cursor_, false);
+                break;
+            case Move::LineEnd:
+                target = rowEdge(cursor_, true);
+                break;
+            case Move::BlockStart:
+                target = buffer_.lineStart(row.line);
+                break;
+            case Move::BlockEnd:
+                target = buffer_.lineEnd(row.line);
+                break;
+            case Move::Start:
+                target = 0;
+                break;
+            default:
+                target = buffer_.size();
+                break;
+        }
+        cursor_ = target;
+        if (!keep) anchor_ = cursor_;
+        verticalX_.reset();
     }
+    ensureCursorVisible();
+    cursorChanged(oldCursor, oldAnchor);
     return true;
 }
 
-// ---- The view
+int PlainTextEditor::caretTop() const {
+    return view_.rowY(view_.rowAt(cursor_));
+}
+
+// QPlainTextEdit's page step: the row that did not fit comes to the top,
+// and the caret goes down row by row until it is as far down the viewport
+// as it was.
+void PlainTextEditor::pageUpDown(bool down, bool keepAnchor) {
+    const qsizetype oldCursor = cursor_;
+    const qsizetype oldAnchor = anchor_;
+    if (!pageCaretY_) {
+        ensureCursorVisible();
+        pageCaretY_ = caretTop();
+    }
+    int lastY = *pageCaretY_;
+    bool moved = false;
+    if (down) {
+        if (const auto top = view_.pageDownTop()) {
+            view_.setTop(*top);
+        } else {
+            lastY = viewport()->height();
+        }
+        do moved = moveVertically(true, keepAnchor);
+        while (moved && caretTop() < lastY);
+    } else {
+        if (view_.top() == EditorView::RowRef{}) lastY = 0;
+        view_.setTop(view_.pageUpTop());
+        do moved = moveVertically(false, keepAnchor);
+        while (moved && caretTop() > lastY);
+    }
+    const std::optional<int> kept = pageCaretY_;
+    ensureCursorVisible();
+    if (keepAnchor) setClipboardSelection();
+    cursorChanged(oldCursor, oldAnchor);
+    pageCaretY_ = kept;
+    viewport()->update();
+}
+
+void PlainTextEditor::selectWordAt(qsizetype position) {
+    cursor_ = anchor_ = position;
+    if (const auto start = navigation_.startOfWord(position)) cursor_ = anchor_ = *start;
+    if (const auto end = navigation_.endOfWord(cursor_)) cursor_ = *end;
+}
+
+// A drag or shift-click after a double click selects whole words.
+void PlainTextEditor::extendByWords(qsizetype position, qreal x) {
+    const auto [wordAnchor, wordCursor] = *clickedWord_;
+    const qsizetype wordStart = std::min(wordAnchor, wordCursor);
+    const qsizetype wordEnd = std::max(wordAnchor, wordCursor);
+    if (position >= wordStart && position <= wordEnd) {
+        anchor_ = wordAnchor;
+        cursor_ = wordCursor;
+        return;
+    }
+    const auto start = navigation_.startOfWord(position);
+    if (!start) return;
+    const auto end = navigation_.endOfWord(*start);
+    if (!end || *end == *start || view_.rowAt(*start) != view_.rowAt(*end)) return;
+    const qreal startX = view_.xOf(*start);
+    const qreal endX = view_.xOf(*end);
+    if (x < startX || x > endX) return;
+    anchor_ = position < wordCursor ? wordEnd : wordStart;
+    cursor_ = x - startX < endX - x ? *start : *end;
+    setClipboardSelection();
+}
+
+// A drag or shift-click after a triple click selects whole lines.
+void PlainTextEditor::extendByLines(qsizetype position) {
+    const auto [lineAnchor, lineCursor] = *clickedLine_;
+    if (position >= lineAnchor && position <= lineCursor) {
+        anchor_ = lineAnchor;
+        cursor_ = lineCursor;
+        return;
+    }
+    const qsizetype line = buffer_.lineOf(position);
+    if (position < lineCursor) {
+        anchor_ = lineCursor;
+        cursor_ = buffer_.lineStart(line);
+    } else {
+        anchor_ = lineAnchor;
+        cursor_ = navigation_.nextCharacter(buffer_.lineEnd(line));
+    }
+    setClipboardSelection();
+}
+
+// ---- Input methods
+
+void PlainTextEditor::commitComposition() {
+    if (!isComposing()) return;
+    QGuiApplication::inputMethod()->commit();
+    if (!isComposing()) return;
+    view_.setComposition(std::nullopt);
+    caretHidden_ = false;
+    viewport()->update();
+}
+
+std::optional<qsizetype> PlainTextEditor::compositionOffsetAt(QPointF point) const {
+    const auto& composition = view_.composition();
+    if (!composition) return std::nullopt;
+    const EditorView::RowRef ref = view_.rowAt(composition->position);
+    const std::optional<int> top = view_.rowTop(ref);
+    if (!top || point.y() < *top || point.y() >= *top + view_.rowHeight()) return std::nullopt;
+    const EditorView::Row row = view_.row(ref);
+    const auto layout = view_.layoutRow(ref);
+    const int offset = layout->lineAt(0).xToCursor(point.x() - EditorView::kMargin);
+    const qsizetype inComposition = offset - row.compositionAt + row.compositionFrom;
+    if (offset < row.compositionAt || offset > row.compositionAt + row.compositionLength) return std::nullopt;
+    return inComposition;
+}
+
+// Where the text given to an input method starts: Qt gives the whole line.
+qsizetype PlainTextEditor::surroundingStart() const {
+    const qsizetype line = buffer_.lineOf(cursor_);
+    const qsizetype start = buffer_.lineStart(line);
+    if (buffer_.lineEnd(line) - start <= 2 * kSurroundingReach) return start;
+    return std::max(start, cursor_ - kSurroundingReach);
+}
+
+void PlainTextEditor::inputMethodEvent(QInputMethodEvent* event) {
+    const qsizetype oldCursor = cursor_;
+    const qsizetype oldAnchor = anchor_;
+    const QString composing = isComposing() ? view_.composition()->text : QString();
+    const bool gettingInput = !event->commitString().isEmpty() || event->preeditString() != composing ||
+                              event->replacementLength() > 0;
+    view_.setComposition(std::nullopt);
+
+    // The selection goes, and the commit replaces what the method names
+    // around the caret: one undo step, as in Qt.
+    if (gettingInput && (hasSelection() || !event->commitString().isEmpty() || event->replacementLength() > 0)) {
+        const qsizetype selectionFrom = selectionStart();
+        const qsizetype selectionTo = selectionEnd();
+        const qsizetype sizeWithout = buffer_.size() - (selectionTo - selectionFrom);
+        const qsizetype replaceFrom = std::clamp<qsizetype>(selectionFrom + event->replacementStart(), 0, sizeWithout);
+        const qsizetype replaceTo = std::clamp<qsizetype>(replaceFrom + event->replacementLength(), replaceFrom, sizeWithout);
+        const auto inText = [&](qsizetype p) { return p < selectionFrom ? p : p + (selectionTo - selectionFrom); };
+        const qsizetype from = std::min(selectionFrom, inText(replaceFrom));
+        const qsizetype to = std::max(selectionTo, inText(replaceTo));
+        QString span = buffer_.text().mid(from, to - from);
+        span.remove(selectionFrom - from, selectionTo - selectionFrom);
+        const QString commit = NormalizeLineBreaks(event->commitString());
+        span.replace(replaceFrom - from, replaceTo - replaceFrom, commit);
+        const qsizetype firstEdit = selectionTo > selectionFrom ? selectionFrom : replaceFrom;
+        const std::optional<qsizetype> caretBefore =
+            firstEdit != oldCursor ? std::optional(oldCursor) : std::nullopt;
+        if (!replace(from, to, span, EditHistory::Kind::Other, caretBefore)) {
+            event->accept();
+            return;
+        }
+        // The caret moves with the text around it.
+        qsizetype caret = selectionFrom;
+        if (caret > replaceTo) {
+            caret += commit.size() - (replaceTo - replaceFrom);
+        } else if (caret >= replaceFrom) {
+            caret = replaceFrom + commit.size();
+        }
+        cursor_ = anchor_ = caret;
+    }
+
+    for (const QInputMethodEvent::Attribute& attribute : event->attributes()) {
+        if (attribute.type != QInputMethodEvent::Selection) continue;
+        const qsizetype base = surroundingStart();
+        anchor_ = std::clamp<qsizetype>(base + attribute.start, 0, buffer_.size());
+        cursor_ = std::clamp<qsizetype>(anchor_ + attribute.length, 0, buffer_.size());
+    }
+
+    caretHidden_ = false;
+    if (!event->preeditString().isEmpty()) {
+        Composition composition{cursor_, event->preeditString(), event->preeditString().size()};
+        QList<QTextLayout::FormatRange> formats;
+        for (const QInputMethodEvent::Attribute& attribute : event->attributes()) {
+            if (attribute.type == QInputMethodEvent::Cursor) {
+                composition.cursor = std::clamp<qsizetype>(attribute.start, 0, composition.text.size());
+                caretHidden_ = attribute.length == 0;
+            } else if (attribute.type == QInputMethodEvent::TextFormat) {
+                const QTextCharFormat format = qvariant_cast<QTextFormat>(attribute.value).toCharFormat();
+                if (format.isValid()) formats.append({attribute.start, attribute.length, format});
+            }
+        }
+        std::sort(formats.begin(), formats.end(), [](const auto& a, const auto& b) { return a.start < b.start; });
+        view_.setComposition(std::move(composition), std::move(formats));
+    }
+
+    const bool empty = event->preeditString().isEmpty() && event->commitString().isEmpty() && event->attributes().isEmpty();
+    if (!empty) ensureCursorVisible();
+    cursorChanged(oldCursor, oldAnchor);
+    updateMicroFocus();
+    viewport()->update();
+    event->accept();
+}
+
+QVariant PlainTextEditor::inputMethodQuery(Qt::InputMethodQuery query) const {
+    return inputMethodQuery(query, QVariant());
+}
+
+// The caret's box for an input method, in the widget: where it really
+// is, above or below the viewport when scrolled out of it.
+QRectF PlainTextEditor::inputMethodRect(qsizetype position) const {
+    QRect rect = view_.caretRect(position);
+    if (rect.isEmpty()) {
+        const EditorView::RowRef row = view_.rowAt(position);
+        const int y = row < view_.top() ? -view_.rowHeight() : viewport()->height();
+        rect = QRect(qFloor(view_.xOf(position)), y, 1, view_.rowHeight());
+    }
+    return QRectF(rect.translated(viewport()->pos()));
+}
+
+QVariant PlainTextEditor::inputMethodQuery(Qt::InputMethodQuery query, QVariant argument) const {
+    const qsizetype base = surroundingStart();
+    const qsizetype line = buffer_.lineOf(cursor_);
+    const qsizetype lineEnd = buffer_.lineEnd(line);
+    const qsizetype end = lineEnd - buffer_.lineStart(line) <= 2 * kSurroundingReach
+                              ? lineEnd
+                              : std::min(lineEnd, cursor_ + kSurroundingReach);
+    const auto positionAtArgument = [&]() -> std::optional<qsizetype> {
+        if (argument.userType() != QMetaType::QPointF || argument.toPointF().isNull()) return std::nullopt;
+        return view_.positionAt(argument.toPointF() - viewport()->pos());
+    };
+    switch (query) {
+        case Qt::ImEnabled:
+            return isEnabled();
+        case Qt::ImReadOnly:
+            return false;
+        case Qt::ImHints:
+        case Qt::ImInputItemClipRectangle:
+            return QAbstractScrollArea::inputMethodQuery(query);
+        case Qt::ImCursorRectangle:
+            return inputMethodRect(cursor_);
+        case Qt::ImAnchorRectangle:
+            return inputMethodRect(anchor_);
+        case Qt::ImFont:
+            return view_.font();
+        case Qt::ImMaximumTextLength:
+            return QVariant();  // no limit
+        case Qt::ImCursorPosition:
+            return static_cast<int>(positionAtArgument().value_or(cursor_) - base);
+        case Qt::ImAnchorPosition:
+            return static_cast<int>(std::clamp(anchor_, base, end) - base);
+        case Qt::ImAbsolutePosition:
+            return static_cast<qlonglong>(positionAtArgument().value_or(cursor_));
+        case Qt::ImSurroundingText:
+            return buffer_.text().mid(base, end - base);
+        case Qt::ImCurrentSelection:
+            return selectionEnd() - selectionStart() <= kLongestSelectionForInput ? selectedText() : QString();
+        case Qt::ImTextBeforeCursor: {
+            const qsizetype reach = argument.isValid() ? argument.toInt() : 1024;
+            const qsizetype from = std::max<qsizetype>(0, cursor_ - reach);
+            return buffer_.text().mid(from, cursor_ - from);
+        }
+        case Qt::ImTextAfterCursor:
+            return buffer_.text().mid(cursor_, argument.isValid() ? argument.toInt() : 1024);
+        default:
+            return QVariant();
+    }
+}
+
+// ---- Showing
 
 void PlainTextEditor::relayout() {
     view_.setGeometry(font(), viewport()->size());
     viewport()->update();
+    updateMicroFocus();
 }
 
 void PlainTextEditor::ensureCursorVisible() {
     view_.ensureVisible(cursor_);
-    restartBlinking();
-    announceCursor();
     viewport()->update();
+    updateMicroFocus();
 }
 
-void PlainTextEditor::announceEdit(qsizetype position, const QString& removed, const QString& inserted) {
-    const auto at = static_cast<int>(position);
-    if (removed.isEmpty()) {
-        QAccessibleTextInsertEvent event(this, at, inserted);
-        QAccessible::updateAccessibility(&event);
-    } else if (inserted.isEmpty()) {
-        QAccessibleTextRemoveEvent event(this, at, removed);
-        QAccessible::updateAccessibility(&event);
-    } else {
-        QAccessibleTextUpdateEvent event(this, at, removed, inserted);
-        QAccessible::updateAccessibility(&event);
+// After the caret or the anchor may have moved: screen readers and input
+// methods hear of it, the caret shows at once.
+void PlainTextEditor::cursorChanged(qsizetype oldCursor, qsizetype oldAnchor) {
+    pageCaretY_.reset();
+    caretOn_ = hasFocus();
+    if (QAccessible::isActive() && (cursor_ != oldCursor || anchor_ != oldAnchor)) {
+        if (hasSelection() || oldCursor != oldAnchor) {
+            QAccessibleTextSelectionEvent selected(this, static_cast<int>(anchor_), static_cast<int>(cursor_));
+            QAccessible::updateAccessibility(&selected);
+        }
+        if (cursor_ != oldCursor) {
+            QAccessibleTextCursorEvent moved(this, static_cast<int>(cursor_));
+            QAccessible::updateAccessibility(&moved);
+        }
     }
+    viewport()->update();
+    updateMicroFocus();
 }
 
-void PlainTextEditor::announceCursor() {
-    if (!QAccessible::isActive()) return;
-    if (hasSelection()) {
-        QAccessibleTextSelectionEvent selected(this, static_cast<int>(selectionStart()), static_cast<int>(selectionEnd()));
-        QAccessible::updateAccessibility(&selected);
+void PlainTextEditor::setClipboardSelection() {
+    QClipboard* clipboard = QApplication::clipboard();
+    if (!hasSelection() || !clipboard->supportsSelection()) return;
+    try {
+        clipboard->setText(selectedText(), QClipboard::Selection);
+    } catch (const std::bad_alloc&) {
+        reportOutOfMemory();
     }
-    QAccessibleTextCursorEvent moved(this, static_cast<int>(cursor_));
-    QAccessible::updateAccessibility(&moved);
 }
 
 void PlainTextEditor::restartBlinking() {
-    cursorShown_ = true;
-    const int flash = QApplication::cursorFlashTime();
-    if (hasFocus() && flash > 0) {
-        blink_.start(flash / 2);
-    } else {
-        blink_.stop();
-    }
+    blinkTimer_.stop();
+    caretOn_ = hasFocus();
+    const int flash = QGuiApplication::styleHints()->cursorFlashTime();
+    if (hasFocus() && flash >= 2) blinkTimer_.start(flash / 2, this);
+    viewport()->update();
+}
+
+bool PlainTextEditor::canInsertFromMimeData(const QMimeData* data) const {
+    return data != nullptr && data->hasText() && !data->text().isEmpty();
 }
 
 // ---- Events
 
+bool PlainTextEditor::event(QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (IsCommonTextEditShortcut(*key)) {
+            key->accept();
+            return true;
+        }
+    }
+    if (event->type() == QEvent::ContextMenu && static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) {
+        ensureCursorVisible();
+        const QPoint at = view_.caretRect(cursor_).center();
+        QContextMenuEvent atCaret(QContextMenuEvent::Keyboard, at, viewport()->mapToGlobal(at));
+        contextMenuEvent(&atCaret);
+        return true;
+    }
+    return QAbstractScrollArea::event(event);
+}
+
 void PlainTextEditor::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
     painter.setClipRect(event->rect());
-    painter.setPen(palette().text().color());
-    const qsizetype from = selectionStart();
-    const qsizetype to = selectionEnd();
-    const EditorView::RowRef cursorRow = view_.rowOf(cursor_);
-    const int rowHeight = view_.rowHeight();
-    std::optional<EditorView::RowRef> row = view_.top();
-    for (int y = EditorView::kMargin; row && y < viewport()->height(); y += rowHeight, row = view_.nextRow(*row)) {
-        if (y + rowHeight < event->rect().top() || y > event->rect().bottom()) continue;
-        const LineWrapper::Row range = view_.rowRange(*row);
-        const auto layout = view_.layoutRow(*row);
-        QList<QTextLayout::FormatRange> selection;
-        if (from < range.end && to > range.start) {
-            QTextLayout::FormatRange selected;
-            selected.start = static_cast<int>(std::max(from, range.start) - range.start);
-            selected.length = static_cast<int>(std::min(to, range.end) - range.start) - selected.start;
-            selected.format.setBackground(palette().highlight());
-            selected.format.setForeground(palette().highlightedText());
-            selection.append(selected);
-        }
-        const QPointF origin(EditorView::kMargin, y);
-        layout->draw(&painter, origin, selection);
-        if (hasFocus() && cursorShown_ && cursorRow == *row) {
-            const auto& composition = view_.composition();
-            const qsizetype inRow = cursor_ - range.start + (composition ? composition->cursor : 0);
-            layout->drawCursor(&painter, origin, static_cast<int>(inRow), 1);
-        }
+    const QPalette::ColorGroup group = hasFocus() ? QPalette::Active : QPalette::Inactive;
+    EditorView::Highlights highlights;
+    highlights.selectionStart = selectionStart();
+    highlights.selectionEnd = selectionEnd();
+    highlights.selectionFormat.setBackground(palette().brush(group, QPalette::Highlight));
+    highlights.selectionFormat.setForeground(palette().brush(group, QPalette::HighlightedText));
+    QStyleOption option;
+    option.initFrom(this);
+    highlights.fullWidthSelection = style()->styleHint(QStyle::SH_RichText_FullWidthSelection, &option, this);
+    if (dropCaret_) {
+        highlights.caret = dropCaret_;
+    } else if (caretOn_ && !caretHidden_ && hasFocus()) {
+        highlights.caret = cursor_;
     }
+    view_.paint(painter, event->rect(), palette(), highlights);
 }
 
 void PlainTextEditor::resizeEvent(QResizeEvent* event) {
@@ -412,119 +769,204 @@ void PlainTextEditor::resizeEvent(QResizeEvent* event) {
 
 void PlainTextEditor::changeEvent(QEvent* event) {
     QAbstractScrollArea::changeEvent(event);
-    if (event->type() == QEvent::FontChange) relayout();
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::ApplicationFontChange) relayout();
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow()) autoScrollTimer_.stop();
 }
 
 void PlainTextEditor::keyPressEvent(QKeyEvent* event) {
-    if (moveByKey(event) || editByKey(event)) {
+    if (event->matches(QKeySequence::SelectAll)) {
+        selectAll();
+        setClipboardSelection();
         event->accept();
         return;
     }
-    const QString text = event->text();
-    const bool command = event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
-    const char32_t first = text.isEmpty() ? 0 : text.toUcs4().front();
-    if (!command && (QChar::isPrint(first) || first == u'\t')) {
-        replaceSelection(text, true);
+    if (event->matches(QKeySequence::Copy)) {
+        copy();
         event->accept();
         return;
     }
-    QAbstractScrollArea::keyPressEvent(event);
-}
-
-void PlainTextEditor::inputMethodEvent(QInputMethodEvent* event) {
-    if (!event->commitString().isEmpty() || event->replacementLength() > 0) {
-        if (event->replacementLength() > 0) {
-            anchor_ = std::clamp<qsizetype>(cursor_ + event->replacementStart(), 0, buffer_.size());
-            cursor_ = std::clamp<qsizetype>(anchor_ + event->replacementLength(), 0, buffer_.size());
+    for (const auto& [key, down, keep] : {std::tuple{QKeySequence::SelectPreviousPage, false, true},
+                                          std::tuple{QKeySequence::SelectNextPage, true, true},
+                                          std::tuple{QKeySequence::MoveToPreviousPage, false, false},
+                                          std::tuple{QKeySequence::MoveToNextPage, true, false}}) {
+        if (event->matches(key)) {
+            pageUpDown(down, keep);
+            event->accept();
+            return;
         }
-        replaceSelection(event->commitString(), true);
     }
-    if (event->preeditString().isEmpty()) {
-        view_.setComposition(std::nullopt);
-    } else {
-        Composition composition{cursor_, event->preeditString(), event->preeditString().size()};
-        for (const QInputMethodEvent::Attribute& attribute : event->attributes()) {
-            if (attribute.type == QInputMethodEvent::Cursor) composition.cursor = attribute.start;
+    if (!moveByKey(event)) {
+        if (event->key() == Qt::Key_Backspace && !(event->modifiers() & ~(Qt::ShiftModifier | Qt::GroupSwitchModifier))) {
+            deleteCharacter(false);
+        } else if (event->matches(QKeySequence::InsertParagraphSeparator) ||
+                   event->matches(QKeySequence::InsertLineSeparator)) {
+            replace(selectionStart(), selectionEnd(), QStringLiteral("\n"), EditHistory::Kind::Other);
+        } else if (event->matches(QKeySequence::Undo)) {
+            undo();
+        } else if (event->matches(QKeySequence::Redo)) {
+            redo();
+        } else if (event->matches(QKeySequence::Cut)) {
+            cut();
+        } else if (event->matches(QKeySequence::Paste)) {
+            const bool selection = QApplication::clipboard()->supportsSelection() &&
+                                   event->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier) &&
+                                   event->key() == Qt::Key_Insert;
+            insertFromMimeData(QApplication::clipboard()->mimeData(selection ? QClipboard::Selection : QClipboard::Clipboard));
+        } else if (event->matches(QKeySequence::Delete)) {
+            deleteCharacter(true);
+        } else if (event->matches(QKeySequence::Backspace)) {
+            deleteCharacter(false);
+        } else if (event->matches(QKeySequence::DeleteEndOfWord)) {
+            removeTo(navigation_.nextWord(cursor_));
+        } else if (event->matches(QKeySequence::DeleteStartOfWord)) {
+            removeTo(navigation_.previousWord(cursor_));
+        } else if (event->matches(QKeySequence::DeleteEndOfLine)) {
+            const qsizetype lineEnd = buffer_.lineEnd(buffer_.lineOf(cursor_));
+            removeTo(cursor_ == lineEnd - 1 ? navigation_.nextCharacter(cursor_) : lineEnd);
+        } else if (IsAcceptableInput(*event)) {
+            insertTyped(event->text());
+        } else {
+            event->ignore();
+            return;
         }
-        view_.setComposition(std::move(composition));
     }
-    restartBlinking();
-    viewport()->update();
+    setClipboardSelection();
     event->accept();
-}
-
-QVariant PlainTextEditor::inputMethodQuery(Qt::InputMethodQuery query) const {
-    const qsizetype line = buffer_.lineOf(cursor_);
-    const qsizetype from = std::max(buffer_.lineStart(line), cursor_ - kSurroundingReach);
-    const qsizetype to = std::min(buffer_.lineEnd(line), cursor_ + kSurroundingReach);
-    switch (query) {
-        case Qt::ImEnabled:
-            return true;
-        case Qt::ImHints:
-            return static_cast<int>(Qt::ImhMultiLine);
-        case Qt::ImCursorRectangle:
-            return QRectF(view_.caretRect(cursor_).translated(viewport()->pos()));
-        case Qt::ImFont:
-            return view_.font();
-        case Qt::ImCursorPosition:
-            return static_cast<int>(cursor_ - from);
-        case Qt::ImAnchorPosition:
-            return static_cast<int>(std::clamp(anchor_, from, to) - from);
-        case Qt::ImAbsolutePosition:
-            return static_cast<qlonglong>(cursor_);
-        case Qt::ImSurroundingText:
-            return buffer_.text().mid(from, to - from);
-        case Qt::ImCurrentSelection:
-            return selectedText();
-        case Qt::ImTextBeforeCursor:
-            return buffer_.text().mid(from, cursor_ - from);
-        case Qt::ImTextAfterCursor:
-            return buffer_.text().mid(cursor_, to - cursor_);
-        default:
-            return QAbstractScrollArea::inputMethodQuery(query);
-    }
+    caretOn_ = true;
+    ensureCursorVisible();
 }
 
 void PlainTextEditor::mousePressEvent(QMouseEvent* event) {
-    const qsizetype position = view_.positionAt(event->position());
-    if (event->button() == Qt::LeftButton) {
-        selectingWithMouse_ = true;
-        moveCursor(position, event->modifiers() & Qt::ShiftModifier);
-    } else if (event->button() == Qt::MiddleButton && QApplication::clipboard()->supportsSelection()) {
-        moveCursor(position, false);
-        replaceSelection(QApplication::clipboard()->text(QClipboard::Selection), false);
+    pressPosition_ = event->position().toPoint();
+    mightStartDrag_ = false;
+    if (isComposing() && compositionOffsetAt(event->position())) {
+        event->accept();
+        return;
     }
-    wantedX_ = -1;
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    const qsizetype oldCursor = cursor_;
+    const qsizetype oldAnchor = anchor_;
+    selectingWithMouse_ = true;
+    commitComposition();
+    if (tripleClickTimer_.isActive() &&
+        (event->position() - tripleClickPoint_).manhattanLength() < QApplication::startDragDistance()) {
+        const qsizetype line = buffer_.lineOf(cursor_);
+        anchor_ = buffer_.lineStart(line);
+        cursor_ = navigation_.nextCharacter(buffer_.lineEnd(line));
+        clickedLine_ = std::pair(anchor_, cursor_);
+        tripleClickTimer_.stop();
+    } else {
+        const qsizetype position = view_.positionAt(event->position());
+        if (event->modifiers() == Qt::ShiftModifier) {
+            if (clickedLine_) {
+                extendByLines(position);
+            } else if (clickedWord_) {
+                extendByWords(position, event->position().x());
+            } else {
+                moveCursorTo(position, true);
+            }
+        } else if (hasSelection() && position >= selectionStart() && position <= selectionEnd()) {
+            // Pressed on the selection: it may be dragged away.
+            mightStartDrag_ = true;
+            return;
+        } else {
+            moveCursorTo(position, false);
+        }
+    }
+    verticalX_.reset();
+    ensureCursorVisible();
+    cursorChanged(oldCursor, oldAnchor);
 }
 
 void PlainTextEditor::mouseMoveEvent(QMouseEvent* event) {
-    if (!selectingWithMouse_) return;
-    // Dragging past the top or bottom scrolls.
-    if (event->position().y() < 0) view_.scrollRows(-1);
-    if (event->position().y() > viewport()->height()) view_.scrollRows(1);
-    cursor_ = view_.positionAt(event->position());
-    viewport()->update();
+    inDrag_ = false;
+    if (!(event->buttons() & Qt::LeftButton)) return;
+    const QPoint position = event->position().toPoint();
+    if (event->source() == Qt::MouseEventNotSynthesized) {
+        if (viewport()->rect().contains(position)) {
+            autoScrollTimer_.stop();
+        } else if (!autoScrollTimer_.isActive()) {
+            autoScrollTimer_.start(100, this);
+        }
+    }
+    if (mightStartDrag_) {
+        if ((position - pressPosition_).manhattanLength() > QApplication::startDragDistance()) startDrag();
+        return;
+    }
+    const qsizetype oldCursor = cursor_;
+    const qsizetype oldAnchor = anchor_;
+    qsizetype target = view_.positionAt(event->position());
+    if (isComposing()) {
+        const qsizetype pressedAt = view_.positionAt(pressPosition_);
+        if (target != pressedAt) {
+            commitComposition();
+            target = view_.positionAt(event->position());
+            moveCursorTo(view_.positionAt(pressPosition_), false);
+        }
+    }
+    if (clickedLine_) {
+        extendByLines(target);
+    } else if (clickedWord_) {
+        extendByWords(target, event->position().x());
+    } else if (selectingWithMouse_ && !isComposing()) {
+        moveCursorTo(target, true);
+    }
+    verticalX_.reset();
+    cursorChanged(oldCursor, oldAnchor);
 }
 
 void PlainTextEditor::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton) return;
-    selectingWithMouse_ = false;
-    ensureCursorVisible();
-    if (hasSelection() && QApplication::clipboard()->supportsSelection()) {
-        QApplication::clipboard()->setText(selectedText(), QClipboard::Selection);
+    if (isComposing()) {
+        if (const auto offset = compositionOffsetAt(event->position())) {
+            QGuiApplication::inputMethod()->invokeAction(QInputMethod::Click, static_cast<int>(*offset));
+            event->accept();
+            return;
+        }
     }
+    const qsizetype oldCursor = cursor_;
+    const qsizetype oldAnchor = anchor_;
+    if (mightStartDrag_ && event->button() == Qt::LeftButton) {
+        selectingWithMouse_ = false;
+        mightStartDrag_ = false;
+        cursor_ = anchor_ = view_.positionAt(event->position());
+    }
+    if (selectingWithMouse_) {
+        selectingWithMouse_ = false;
+        setClipboardSelection();
+    } else if (event->button() == Qt::MiddleButton && QApplication::clipboard()->supportsSelection()) {
+        cursor_ = anchor_ = view_.positionAt(event->position());
+        insertFromMimeData(QApplication::clipboard()->mimeData(QClipboard::Selection));
+    }
+    if (event->source() == Qt::MouseEventNotSynthesized && autoScrollTimer_.isActive()) {
+        autoScrollTimer_.stop();
+        ensureCursorVisible();
+    }
+    verticalX_.reset();
+    cursorChanged(oldCursor, oldAnchor);
 }
 
 void PlainTextEditor::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton) return;
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    mightStartDrag_ = false;
+    commitComposition();
+    const qsizetype oldCursor = cursor_;
+    const qsizetype oldAnchor = anchor_;
     const qsizetype position = view_.positionAt(event->position());
-    const qsizetype end = nextWord(position);
-    anchor_ = previousWord(std::min(end, nextCharacter(position)));
-    cursor_ = end;
-    // The blanks after a word are not part of it.
-    while (cursor_ > anchor_ && buffer_.text().at(cursor_ - 1).isSpace()) --cursor_;
-    selectingWithMouse_ = false;
-    viewport()->update();
+    cursor_ = anchor_ = position;
+    const EditorView::Row row = view_.row(view_.rowAt(position));
+    if (row.end > row.start) selectWordAt(position);
+    clickedWord_ = hasSelection() ? std::optional(std::pair(anchor_, cursor_)) : std::nullopt;
+    tripleClickPoint_ = event->position();
+    tripleClickTimer_.start(QApplication::doubleClickInterval(), this);
+    setClipboardSelection();
+    verticalX_.reset();
+    cursorChanged(oldCursor, oldAnchor);
 }
 
 void PlainTextEditor::wheelEvent(QWheelEvent* event) {
@@ -534,7 +976,42 @@ void PlainTextEditor::wheelEvent(QWheelEvent* event) {
     wheelTurned_ -= rows * QWheelEvent::DefaultDeltasPerStep;
     view_.scrollRows(-rows);
     viewport()->update();
+    updateMicroFocus();
     event->accept();
+}
+
+void PlainTextEditor::timerEvent(QTimerEvent* event) {
+    if (event->timerId() == blinkTimer_.timerId()) {
+        caretOn_ = !caretOn_;
+        if (hasSelection() && !style()->styleHint(QStyle::SH_BlinkCursorWhenTextSelected, nullptr, this)) caretOn_ = false;
+        viewport()->update(view_.caretRect(cursor_).adjusted(-1, 0, 1, 0));
+    } else if (event->timerId() == tripleClickTimer_.timerId()) {
+        tripleClickTimer_.stop();
+    } else if (event->timerId() == autoScrollTimer_.timerId()) {
+        // While the button is held outside the viewport, the view keeps
+        // scrolling, the faster the further away: Qt's own pace.
+        QRect visible = viewport()->rect();
+        QPoint position;
+        if (inDrag_) {
+            position = dragPosition_;
+            const int inset = std::min({visible.width() / 3, visible.height() / 3, 20});
+            visible.adjust(inset, inset, -inset, -inset);
+        } else {
+            position = viewport()->mapFromGlobal(QCursor::pos());
+            QMouseEvent move(QEvent::MouseMove, position, viewport()->mapToGlobal(position), Qt::LeftButton, Qt::LeftButton,
+                             QGuiApplication::keyboardModifiers());
+            mouseMoveEvent(&move);
+        }
+        const int deltaY = std::max(position.y() - visible.top(), visible.bottom() - position.y()) - visible.height();
+        if (deltaY >= 0) {
+            const int delta = std::max(deltaY, 7);
+            autoScrollTimer_.start(4900 / (delta * delta), this);
+            if (deltaY > 0) view_.scrollRows(position.y() < visible.center().y() ? -1 : 1);
+            viewport()->update();
+            updateMicroFocus();
+        }
+    }
+    QAbstractScrollArea::timerEvent(event);
 }
 
 // Tab types a tab, as in any plain editor, instead of moving the focus on.
@@ -543,55 +1020,120 @@ bool PlainTextEditor::focusNextPrevChild(bool) {
 }
 
 void PlainTextEditor::contextMenuEvent(QContextMenuEvent* event) {
-    QMenu menu(this);
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
     // Qt's own texts, so that they come in the interface's language.
-    menu.addAction(MenuText("&Undo", QKeySequence::Undo), this, &PlainTextEditor::undo)->setEnabled(history_.canUndo());
-    menu.addAction(MenuText("&Redo", QKeySequence::Redo), this, &PlainTextEditor::redo)->setEnabled(history_.canRedo());
-    menu.addSeparator();
-    menu.addAction(MenuText("Cu&t", QKeySequence::Cut), this, &PlainTextEditor::cut)->setEnabled(hasSelection());
-    menu.addAction(MenuText("&Copy", QKeySequence::Copy), this, &PlainTextEditor::copy)->setEnabled(hasSelection());
-    const QMimeData* clipboard = QApplication::clipboard()->mimeData();
-    menu.addAction(MenuText("&Paste", QKeySequence::Paste), this, &PlainTextEditor::paste)
-        ->setEnabled(clipboard != nullptr && clipboard->hasText());
-    menu.addAction(QCoreApplication::translate("QWidgetTextControl", "Delete"), this, [this] {
-        replaceSelection(QString(), false);
-    })->setEnabled(hasSelection());
-    menu.addSeparator();
-    menu.addAction(MenuText("Select All", QKeySequence::SelectAll), this, &PlainTextEditor::selectAll)
-        ->setEnabled(buffer_.size() > 0);
-    menu.exec(event->globalPos());
+    connect(AddMenuAction(*menu, MenuText("&Undo", QKeySequence::Undo), "edit-undo", "edit-undo", history_.canUndo()), &QAction::triggered,
+            this, &PlainTextEditor::undo);
+    connect(AddMenuAction(*menu, MenuText("&Redo", QKeySequence::Redo), "edit-redo", "edit-redo", history_.canRedo()), &QAction::triggered,
+            this, &PlainTextEditor::redo);
+    menu->addSeparator();
+    connect(AddMenuAction(*menu, MenuText("Cu&t", QKeySequence::Cut), "edit-cut", "edit-cut", hasSelection()), &QAction::triggered, this,
+            &PlainTextEditor::cut);
+    connect(AddMenuAction(*menu, MenuText("&Copy", QKeySequence::Copy), "edit-copy", "edit-copy", hasSelection()), &QAction::triggered,
+            this, &PlainTextEditor::copy);
+    connect(AddMenuAction(*menu, MenuText("&Paste", QKeySequence::Paste), "edit-paste", "edit-paste",
+                          canInsertFromMimeData(QApplication::clipboard()->mimeData())),
+            &QAction::triggered, this, &PlainTextEditor::paste);
+    connect(AddMenuAction(*menu, MenuText("Delete"), "edit-delete", "edit-delete", hasSelection()), &QAction::triggered, this,
+            &PlainTextEditor::removeSelectedText);
+    menu->addSeparator();
+    connect(AddMenuAction(*menu, MenuText("Select All", QKeySequence::SelectAll), "select-all", "edit-select-all", buffer_.size() > 0),
+            &QAction::triggered, this, &PlainTextEditor::selectAll);
+    menu->popup(event->globalPos());
 }
 
 void PlainTextEditor::focusInEvent(QFocusEvent* event) {
     QAbstractScrollArea::focusInEvent(event);
     restartBlinking();
-    viewport()->update();
-}
-
-// Text dragged in from elsewhere lands where it is dropped.
-void PlainTextEditor::dragEnterEvent(QDragEnterEvent* event) {
-    if (event->mimeData()->hasText()) event->acceptProposedAction();
-}
-
-void PlainTextEditor::dragMoveEvent(QDragMoveEvent* event) {
-    if (!event->mimeData()->hasText()) return;
-    cursor_ = anchor_ = view_.positionAt(event->position());
-    viewport()->update();
-    event->acceptProposedAction();
-}
-
-void PlainTextEditor::dropEvent(QDropEvent* event) {
-    if (!event->mimeData()->hasText()) return;
-    cursor_ = anchor_ = view_.positionAt(event->position());
-    replaceSelection(event->mimeData()->text(), false);
-    event->acceptProposedAction();
-    setFocus();
+    updateMicroFocus();
 }
 
 void PlainTextEditor::focusOutEvent(QFocusEvent* event) {
     QAbstractScrollArea::focusOutEvent(event);
-    blink_.stop();
+    blinkTimer_.stop();
+    caretOn_ = false;
     viewport()->update();
+}
+
+void PlainTextEditor::startDrag() {
+    selectingWithMouse_ = false;
+    mightStartDrag_ = false;
+    auto* data = new QMimeData;
+    data->setText(selectedText());
+    QDrag drag(viewport());
+    drag.setMimeData(data);
+    const Qt::DropAction action = drag.exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
+    // A move into another widget takes the text away here.
+    if (action == Qt::MoveAction && drag.target() != viewport()) {
+        removeSelectedText();
+        ensureCursorVisible();
+    }
+}
+
+void PlainTextEditor::dragEnterEvent(QDragEnterEvent* event) {
+    inDrag_ = true;
+    if (!canInsertFromMimeData(event->mimeData())) {
+        event->ignore();
+        return;
+    }
+    dropCaret_.reset();
+    event->acceptProposedAction();
+}
+
+void PlainTextEditor::dragMoveEvent(QDragMoveEvent* event) {
+    dragPosition_ = event->position().toPoint();
+    if (!autoScrollTimer_.isActive()) autoScrollTimer_.start(100, this);
+    if (!canInsertFromMimeData(event->mimeData())) {
+        event->ignore();
+        return;
+    }
+    dropCaret_ = view_.positionAt(event->position());
+    viewport()->update();
+    event->acceptProposedAction();
+}
+
+void PlainTextEditor::dragLeaveEvent(QDragLeaveEvent*) {
+    inDrag_ = false;
+    autoScrollTimer_.stop();
+    dropCaret_.reset();
+    viewport()->update();
+}
+
+// Text dropped in lands where it is dropped; text moved within the editor
+// leaves its place, the two as one undo step.
+void PlainTextEditor::dropEvent(QDropEvent* event) {
+    inDrag_ = false;
+    autoScrollTimer_.stop();
+    dropCaret_.reset();
+    if (!canInsertFromMimeData(event->mimeData())) {
+        event->ignore();
+        return;
+    }
+    try {
+        qsizetype at = view_.positionAt(event->position());
+        const QString text = NormalizeLineBreaks(event->mimeData()->text());
+        if (event->dropAction() == Qt::MoveAction && event->source() == viewport() && hasSelection()) {
+            const qsizetype from = selectionStart();
+            const qsizetype to = selectionEnd();
+            const qsizetype spanFrom = std::min(from, at);
+            const qsizetype spanTo = std::max(to, at);
+            QString span = buffer_.text().mid(spanFrom, spanTo - spanFrom);
+            span.remove(from - spanFrom, to - from);
+            const qsizetype insertAt = at < from ? at : (at > to ? at - (to - from) : from);
+            span.insert(insertAt - spanFrom, text);
+            replace(spanFrom, spanTo, span, EditHistory::Kind::Other, at);
+            cursor_ = anchor_ = insertAt + text.size();
+        } else {
+            cursor_ = anchor_ = at;
+            replace(at, at, text, EditHistory::Kind::Other);
+        }
+        event->acceptProposedAction();
+        setFocus();
+        ensureCursorVisible();
+    } catch (const std::bad_alloc&) {
+        reportOutOfMemory();
+    }
 }
 
 }  // namespace hexquill

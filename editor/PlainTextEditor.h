@@ -1,13 +1,16 @@
 #pragma once
 
 #include <QAbstractScrollArea>
-#include <QTimer>
-#include <memory>
+#include <QBasicTimer>
+#include <QPoint>
 #include <optional>
 
 #include "editor/EditHistory.h"
 #include "editor/EditorView.h"
 #include "editor/TextBuffer.h"
+#include "editor/TextNavigation.h"
+
+class QMimeData;
 
 namespace hexquill {
 
@@ -15,7 +18,8 @@ namespace hexquill {
 // megabytes, including lines of millions of characters: the text is kept in
 // one piece with its lines indexed, and only the rows on the screen are laid
 // out. Typing (input methods included), selection with keys and mouse, the
-// clipboard, undo and the usual context menu work as in Qt's QPlainTextEdit.
+// clipboard, drag and drop, undo, screen readers and the usual context menu
+// work as in Qt's QPlainTextEdit, which it follows step for step.
 //
 // Its scope is what the main window needs: plain text only, no formats;
 // word wrap always on, so there is no horizontal scrolling; no scroll bars;
@@ -32,6 +36,7 @@ public:
     QStringView textView() const { return buffer_.text(); }
     QString selectedText() const;
     qsizetype cursorPosition() const { return cursor_; }
+    qsizetype anchorPosition() const { return anchor_; }
     // Where the selection starts and ends, the same place when none.
     std::pair<qsizetype, qsizetype> selection() const { return {selectionStart(), selectionEnd()}; }
     // Selects from `anchor` to `cursor`, scrolling the cursor into view.
@@ -41,10 +46,18 @@ public:
     QRect characterRect(qsizetype position) const { return view_.characterRect(position); }
     // The text position under `point` in the viewport.
     qsizetype positionAt(QPointF point) const { return view_.positionAt(point); }
+    // The caret's box in the viewport, empty when it is off the screen.
+    QRect cursorRect() const { return view_.caretRect(cursor_); }
+    // Where Home and End go from `position`: the start and end of its row.
+    std::pair<qsizetype, qsizetype> rowEdges(qsizetype position) const;
+    // Scrolls as little as needed to show `position`; the caret stays.
+    void ensurePositionVisible(qsizetype position);
+    const TextBuffer& buffer() const { return buffer_; }
     bool isUndoAvailable() const { return history_.canUndo(); }
     bool isRedoAvailable() const { return history_.canRedo(); }
 
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+    Q_INVOKABLE QVariant inputMethodQuery(Qt::InputMethodQuery query, QVariant argument) const;
 
 public Q_SLOTS:
     // Replaces the whole text; what was there cannot be undone back.
@@ -58,7 +71,12 @@ public Q_SLOTS:
     void undo();
     void redo();
 
+Q_SIGNALS:
+    // An edit could not get the memory it needed; the text is as it was.
+    void outOfMemory();
+
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -69,51 +87,83 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
     bool focusNextPrevChild(bool next) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private:
-    // Editing
-    void replaceSelection(const QString& text, bool typed);
-    void applyEdit(qsizetype position, qsizetype length, const QString& with);
-    void removeOrSelectionTo(qsizetype position);
+    // Editing: every change of the text goes through replace().
+    bool replace(qsizetype from, qsizetype to, const QString& text, EditHistory::Kind kind,
+                 std::optional<qsizetype> caretBeforeEdit = std::nullopt);
+    void applyEdit(const TextEdit& edit, bool undoing);
+    void insertTyped(const QString& text);
+    void insertFromMimeData(const QMimeData* data);
+    void removeSelectedText();
+    void deleteCharacter(bool forward);
+    void removeTo(qsizetype position);
     bool hasSelection() const { return cursor_ != anchor_; }
     qsizetype selectionStart() const { return std::min(cursor_, anchor_); }
     qsizetype selectionEnd() const { return std::max(cursor_, anchor_); }
+    void reportOutOfMemory();
 
     // Moving
-    void moveCursor(qsizetype position, bool keepAnchor);
-    void moveVertically(qsizetype rows, bool keepAnchor);
-    qsizetype rowEdge(bool end) const;
-    qsizetype nextCharacter(qsizetype position) const;
-    qsizetype previousCharacter(qsizetype position) const;
-    qsizetype nextWord(qsizetype position) const;
-    qsizetype previousWord(qsizetype position) const;
+    void moveCursorTo(qsizetype position, bool keepAnchor);
     bool moveByKey(QKeyEvent* event);
-    bool editByKey(QKeyEvent* event);
+    bool moveVertically(bool down, bool keepAnchor);
+    void pageUpDown(bool down, bool keepAnchor);
+    qsizetype rowEdge(qsizetype position, bool end) const;
+    void selectWordAt(qsizetype position);
+    void extendByWords(qsizetype position, qreal x);
+    void extendByLines(qsizetype position);
+    int caretTop() const;
+    QRectF inputMethodRect(qsizetype position) const;
 
+    // Input methods
+    bool isComposing() const { return view_.composition().has_value(); }
+    void commitComposition();
+    std::optional<qsizetype> compositionOffsetAt(QPointF point) const;
+    qsizetype surroundingStart() const;
+
+    // Showing
     void relayout();
     void ensureCursorVisible();
+    void cursorChanged(qsizetype oldCursor, qsizetype oldAnchor);
+    void setClipboardSelection();
     void restartBlinking();
-    // Tells screen readers, when one listens.
-    void announceEdit(qsizetype position, const QString& removed, const QString& inserted);
-    void announceCursor();
+    void startDrag();
+    bool canInsertFromMimeData(const QMimeData* data) const;
 
     TextBuffer buffer_;
     EditHistory history_;
+    TextNavigation navigation_{buffer_};
     EditorView view_{buffer_};
     qsizetype cursor_ = 0;
     qsizetype anchor_ = 0;
-    qreal wantedX_ = -1;  // kept while moving up and down
+    std::optional<qreal> verticalX_;  // kept while moving up and down
+    std::optional<int> pageCaretY_;   // kept while paging up and down
+    bool caretHidden_ = false;        // an input method asks for no caret
+    bool caretOn_ = false;
+    QBasicTimer blinkTimer_;
+
+    // Mouse
     bool selectingWithMouse_ = false;
+    bool mightStartDrag_ = false;
+    QPoint pressPosition_;
+    std::optional<std::pair<qsizetype, qsizetype>> clickedWord_;  // anchor and cursor of a double click
+    std::optional<std::pair<qsizetype, qsizetype>> clickedLine_;  // of a triple click
+    QBasicTimer tripleClickTimer_;
+    QPointF tripleClickPoint_;
+    QBasicTimer autoScrollTimer_;
+    bool inDrag_ = false;
+    QPoint dragPosition_;
+    std::optional<qsizetype> dropCaret_;
     int wheelTurned_ = 0;  // eighths of a degree, times rows per step
-    bool cursorShown_ = true;
-    QTimer blink_;
 };
 
 }  // namespace hexquill

@@ -23,7 +23,8 @@ public:
     qsizetype lineOf(qsizetype position) const;
 
     // Replaces `length` characters at `position`; `with` must hold '\n'
-    // line breaks only (see NormalizeLineBreaks).
+    // line breaks only (see NormalizeLineBreaks). When memory runs out it
+    // throws std::bad_alloc and leaves the text as it was.
     void replace(qsizetype position, qsizetype length, const QString& with);
 
 private:

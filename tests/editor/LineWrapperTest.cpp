@@ -1,23 +1,25 @@
+#include "editor/LineWrapper.h"
+
 #include <QTextLayout>
 #include <gtest/gtest.h>
+#include <random>
 
-#include "editor/LineWrapper.h"
 #include "tests/editor/TestFont.h"
 #include "tests/support/QtPrinters.h"
 
 namespace hexquill {
 namespace {
 
-QFont EditorFont() {
+QFont WrapFont() {
     QFont font = test::EditorFont();
     font.setKerning(false);
     return font;
 }
 
-// Where Qt's own text layout breaks `text` into lines of `width` when it
-// wraps at word boundaries, or anywhere in a word too long for a line.
-std::vector<qsizetype> QtRowStarts(const QString& text, qreal width) {
-    QTextLayout layout(text, EditorFont());
+// Where Qt's own text layout starts each line of `text` when it wraps it
+// at `width` at word boundaries, or anywhere in a word too long for a line.
+std::vector<qsizetype> QtRowStarts(const QString& text, int width) {
+    QTextLayout layout(text, WrapFont());
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
@@ -31,15 +33,22 @@ std::vector<qsizetype> QtRowStarts(const QString& text, qreal width) {
     return starts;
 }
 
-std::vector<qsizetype> WrapperRowStarts(const QString& text, qreal width) {
+// The rows of the text's first line, walked as the view walks them.
+std::vector<qsizetype> RowStarts(const LineWrapper& wrapper) {
+    std::vector<qsizetype> starts;
+    for (std::optional<LineWrapper::RowRef> row = wrapper.firstRow(); row && row->line == 0; row = wrapper.next(*row)) {
+        starts.push_back(wrapper.row(*row).start);
+    }
+    return starts;
+}
+
+std::vector<qsizetype> WrapperRowStarts(const QString& text, int width) {
     TextBuffer buffer;
     buffer.replace(0, 0, text);
-    LineWrapper wrapper;
-    wrapper.setFont(EditorFont());
+    LineWrapper wrapper(buffer);
+    wrapper.setFont(WrapFont());
     wrapper.setWidth(width);
-    std::vector<qsizetype> starts;
-    for (qsizetype index = 0; const auto row = wrapper.row(buffer, 0, index); ++index) starts.push_back(row->start);
-    return starts;
+    return RowStarts(wrapper);
 }
 
 QString Repeat(const char* piece, int times) {
@@ -53,10 +62,10 @@ struct WrapCase {
 
 void PrintTo(const WrapCase& c, std::ostream* os) { *os << c.name; }
 
-class WrapsLikeQtLayout : public testing::TestWithParam<std::tuple<WrapCase, qreal>> {};
+class WrapsLikeQtLayout : public testing::TestWithParam<std::tuple<WrapCase, int>> {};
 
-// The editor finds rows its own way, for speed; for ordinary text they must
-// be the rows Qt's layout gives.
+// The editor finds rows its own way, for speed; they must be the rows Qt's
+// layout gives.
 TEST_P(WrapsLikeQtLayout, SameRowStarts) {
     const auto& [wrapCase, width] = GetParam();
     EXPECT_EQ(WrapperRowStarts(wrapCase.text, width), QtRowStarts(wrapCase.text, width));
@@ -69,15 +78,118 @@ INSTANTIATE_TEST_SUITE_P(
                         WrapCase{"Sentence", Repeat("Ordinary words wrap at blanks, like in any editor. ", 6)},
                         WrapCase{"SolidRun", Repeat("0123456789ABCDEF", 40)},
                         WrapCase{"WordsThenLongRun", QStringLiteral("Header: ") + Repeat("00FF", 100)},
+                        WrapCase{"LeadingBlankBeforeLongRun", QStringLiteral(" ") + Repeat("0123456789ABCDEF", 40)},
+                        WrapCase{"ColonSeparatedPairs", Repeat("12:34:56:78:9A:BC:", 30)},
                         WrapCase{"Japanese", Repeat("日本語のテキストも折り返されます。", 8)},
                         WrapCase{"JapaneseAndHex", Repeat("データ 00 11 22 33 ", 20)},
                         WrapCase{"Punctuation", Repeat("a-b c(d) e/f, g.h; i!j? [k] ", 12)},
                         WrapCase{"RunsOfBlanks", Repeat("00    11      22 ", 25)},
-                        WrapCase{"Tabs", Repeat("\t00\t11 22", 30)}),
-        testing::Values(60.0, 151.0, 484.0)),
+                        WrapCase{"Tabs", Repeat("\t00\t11 22", 30)},
+                        WrapCase{"IdeographicSpaces", Repeat("見出し\u3000データ\u3000", 20)},
+                        WrapCase{"ZeroWidthSpaces", Repeat("abc\u200bdef\u200b", 40)},
+                        WrapCase{"NoBreakSpaces", Repeat("12\u00a034 ", 40)},
+                        WrapCase{"CombiningMarks", Repeat("e\u0301a\u0308o\u0302 ", 40)},
+                        WrapCase{"Thai", Repeat("ภาษาไทยเป็นภาษาที่มีระดับเสียง ", 10)},
+                        WrapCase{"Emoji", Repeat("\U0001F600 \U0001F468\u200D\U0001F469 ", 30)},
+                        WrapCase{"Korean", Repeat("한국어 텍스트도 줄바꿈됩니다 ", 10)},
+                        WrapCase{"SoftHyphens", Repeat("hy\u00adphen\u00adated ", 20)}),
+        testing::Values(60, 151, 484)),
     [](const auto& info) {
-        return std::string(std::get<0>(info.param).name) + "_" + std::to_string(static_cast<int>(std::get<1>(info.param)));
+        return std::string(std::get<0>(info.param).name) + "_" + std::to_string(std::get<1>(info.param));
     });
+
+// Random texts of the kinds people paste, at random widths.
+TEST(WrapDifferential, RandomTextsWrapLikeQtLayout) {
+    const char* const pieces[] = {"4F", "6C", "0D", " ", "  ", "\t", ":", "12:34", ",", "日本語", "の", "。",
+                                  "a", "word", "Header:", "000000000000000000000000000000", "-", "(", ")",
+                                  "\u00a0", "\u3000", "\u200b", "e\u0301", "テキスト", "x"};
+    std::mt19937 random(2026);
+    for (int sample = 0; sample < 400; ++sample) {
+        QString text;
+        for (int i = static_cast<int>(random() % 60); i > 0; --i) text += QString::fromUtf8(pieces[random() % std::size(pieces)]);
+        const int width = 20 + static_cast<int>(random() % 480);
+        ASSERT_EQ(WrapperRowStarts(text, width), QtRowStarts(text, width)) << "width " << width << " text " << text.toStdString();
+    }
+}
+
+// Rows are remembered between looks and forgotten as the text changes:
+// after every edit they must be the rows a fresh wrapper finds.
+TEST(WrapDifferential, RememberedRowsFollowEveryEdit) {
+    const char* const pieces[] = {"4F ", "0123456789", " ", "日本語", "\t", "\n", "word "};
+    std::mt19937 random(7);
+    TextBuffer buffer;
+    LineWrapper kept(buffer);
+    kept.setFont(WrapFont());
+    kept.setWidth(151);
+    for (int step = 0; step < 600; ++step) {
+        const auto position = static_cast<qsizetype>(random() % (buffer.size() + 1));
+        const auto length = std::min<qsizetype>(buffer.size() - position, random() % 4);
+        const QString with = random() % 3 == 0 ? QString() : QString::fromUtf8(pieces[random() % std::size(pieces)]);
+        const qsizetype linesBefore = buffer.lineCount();
+        buffer.replace(position, length, with);
+        kept.textReplaced(position, buffer.lineCount() != linesBefore || with.contains(u'\n'));
+
+        LineWrapper fresh(buffer);
+        fresh.setFont(WrapFont());
+        fresh.setWidth(151);
+        std::vector<LineWrapper::Row> keptRows;
+        std::vector<LineWrapper::Row> freshRows;
+        for (auto row = std::optional(kept.firstRow()); row; row = kept.next(*row)) keptRows.push_back(kept.row(*row));
+        for (auto row = std::optional(fresh.firstRow()); row; row = fresh.next(*row)) freshRows.push_back(fresh.row(*row));
+        ASSERT_EQ(keptRows.size(), freshRows.size()) << "step " << step;
+        for (std::size_t i = 0; i < keptRows.size(); ++i) {
+            ASSERT_EQ(keptRows[i].start, freshRows[i].start) << "step " << step << " row " << i;
+            ASSERT_EQ(keptRows[i].end, freshRows[i].end) << "step " << step << " row " << i;
+        }
+    }
+}
+
+// A line longer than a chunk is cut just after a blank near each 65,536
+// characters, and every position belongs to exactly one row, in order.
+TEST(LongLines, ChunksCoverTheLineInOrder) {
+    TextBuffer buffer;
+    buffer.replace(0, 0, QStringLiteral("4F 6C ").repeated(40000) + QStringLiteral("0123456789ABCDEF").repeated(20000));
+    LineWrapper wrapper(buffer);
+    wrapper.setFont(WrapFont());
+    wrapper.setWidth(484);
+    qsizetype expectedStart = 0;
+    for (auto row = std::optional(wrapper.firstRow()); row; row = wrapper.next(*row)) {
+        const LineWrapper::Row range = wrapper.row(*row);
+        ASSERT_EQ(range.start, expectedStart);
+        ASSERT_LT(range.start, range.end);
+        ASSERT_EQ(wrapper.rowAt(range.start), *row);
+        expectedStart = range.end;
+    }
+    EXPECT_EQ(expectedStart, buffer.size());
+    // From the end, the rows are the same ones.
+    qsizetype expectedEnd = buffer.size();
+    for (auto row = std::optional(wrapper.lastRow()); row; row = wrapper.previous(*row)) {
+        const LineWrapper::Row range = wrapper.row(*row);
+        ASSERT_EQ(range.end, expectedEnd);
+        expectedEnd = range.start;
+    }
+    EXPECT_EQ(expectedEnd, 0);
+}
+
+// The composition is wrapped with the text of its row: a long one near the
+// right edge goes on to the next row as text would.
+TEST(Composition, WrapsWithTheRowThatHoldsIt) {
+    TextBuffer buffer;
+    const QString text = QStringLiteral("0123456789").repeated(3);
+    buffer.replace(0, 0, text);
+    LineWrapper wrapper(buffer);
+    wrapper.setFont(WrapFont());
+    wrapper.setWidth(151);
+    const QString composed = QStringLiteral("にほんごのぶんしょうをにゅうりょくします");
+    wrapper.setComposition(Composition{text.size(), composed, composed.size()});
+
+    QString shown;
+    for (auto row = std::optional(wrapper.firstRow()); row; row = wrapper.next(*row)) {
+        shown += wrapper.shownText(wrapper.row(*row));
+    }
+    EXPECT_EQ(shown, text + composed);
+    EXPECT_EQ(RowStarts(wrapper).size(), QtRowStarts(text + composed, 151).size());
+}
 
 }  // namespace
 }  // namespace hexquill

@@ -223,19 +223,20 @@ TEST_F(PlainTextEditorTest, DownAndUpMoveByRowsOfAWrappedLine) {
     EXPECT_EQ(CursorPosition(), 0);
 }
 
-// Three fine steps of a touchpad make one wheel step: three rows.
+// Three fine steps of a touchpad make one wheel step: three rows. Scrolled,
+// the text starts right at the top, without the margin it has at its start.
 TEST_F(PlainTextEditorTest, WheelScrollsByRowsAndAddsUpFineSteps) {
     editor_.setPlainText(QStringLiteral("00\n").repeated(200));
-    const int firstRowTop = editor_.characterRect(0).top();
+    EXPECT_EQ(editor_.characterRect(0).top(), 4);
     for (int i = 0; i < 3; ++i) {
         const QPointF inside(10, 10);
         QWheelEvent turn(inside, editor_.viewport()->mapToGlobal(inside), QPoint(), QPoint(0, -40), Qt::NoButton,
                          Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(editor_.viewport(), &turn);
     }
-    const qsizetype fourthLine = 3 * QApplication::wheelScrollLines();
+    const qsizetype fourthLine = 3 * QApplication::wheelScrollLines();  // lines of three characters
     EXPECT_TRUE(editor_.characterRect(0).isEmpty());
-    EXPECT_EQ(editor_.characterRect(fourthLine).top(), firstRowTop);
+    EXPECT_EQ(editor_.characterRect(fourthLine).top(), 0);
 }
 
 TEST_F(PlainTextEditorTest, ClicksPlaceTheCaretAndDoubleClicksSelectAWord) {

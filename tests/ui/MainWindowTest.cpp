@@ -1,6 +1,7 @@
 #include <QClipboard>
 #include <QFileSystemModel>
 #include <QIdentityProxyModel>
+#include <QTimer>
 #include <filesystem>
 #include <optional>
 

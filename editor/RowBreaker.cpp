@@ -1,0 +1,295 @@
+#include "editor/RowBreaker.h"
+
+#include <QTextBoundaryFinder>
+#include <algorithm>
+#include <optional>
+
+#include "editor/GlyphMetrics.h"
+
+namespace hexquill {
+
+namespace {
+
+bool IsAsciiLetterDigitOrSpace(char16_t c) {
+    return c == u' ' || (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+}
+
+char32_t CodePointAt(QStringView text, qsizetype i) {
+    if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+        return QChar::surrogateToUcs4(text[i], text[i + 1]);
+    }
+    return text[i].unicode();
+}
+
+bool IsRegionalIndicator(char32_t codePoint) {
+    return codePoint >= 0x1F1E6 && codePoint <= 0x1F1FF;
+}
+
+// Hangul syllables and jamo, of line breaking classes H2, H3, JL, JV and JT,
+// and the compatibility jamo.
+bool IsHangul(char16_t c) {
+    return (c >= 0x1100 && c <= 0x11FF) || (c >= 0x3130 && c <= 0x318F) || (c >= 0xA960 && c <= 0xA97F) ||
+           (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xD7B0 && c <= 0xD7FF);
+}
+
+// Qt's text engine shapes at most this many characters as one item.
+constexpr qsizetype kLongestItem = 4096;
+
+bool IsCombiningMark(char32_t codePoint) {
+    const QChar::Category category = QChar::category(codePoint);
+    return category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining ||
+           category == QChar::Mark_Enclosing;
+}
+
+// What QTextLine's line breaking keeps while it fills one line: the line so
+// far, the word being added and the blanks between them.
+struct Span {
+    qsizetype length = 0;
+    qint64 width = 0;
+};
+
+}  // namespace
+
+RowBreaker::RowBreaker(QStringView text, const GlyphMetrics& metrics)
+    : text_(text), metrics_(metrics), flags_(static_cast<std::size_t>(text.size()) + 1, 0) {
+    bool ascii = true;
+    bool lettersDigitsAndSpaces = true;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        ascii &= c < 0x80;
+        lettersDigitsAndSpaces &= IsAsciiLetterDigitOrSpace(c);
+        std::uint8_t& flags = flags_[static_cast<std::size_t>(i)];
+        if (QChar::isLowSurrogate(c) && i > 0 && text[i - 1].isHighSurrogate()) flags |= kContinuesUnit;
+        if (c == u'\t') flags |= kTab;
+        if (QChar::isSpace(c) && QChar::decompositionTag(c) != QChar::NoBreak) flags |= kBlank;
+    }
+    if (ascii) {
+        for (std::uint8_t& flags : flags_) flags |= kCharacterBoundary;
+    } else {
+        markUnits();
+    }
+    markItems();
+    markBreaks(lettersDigitsAndSpaces);
+}
+
+void RowBreaker::markUnits() {
+    const qsizetype size = text_.size();
+    QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, text_);
+    for (qsizetype at = 0; at >= 0; at = clusters.toNextBoundary()) {
+        // Within a Thai run Qt's boundaries fall between every pair of UTF-16
+        // units; a surrogate pair stays whole all the same.
+        if (!has(at, kContinuesUnit)) flags_[static_cast<std::size_t>(at)] |= kCharacterBoundary;
+    }
+    bool pairedFlag = false;  // regional indicators pair into flags from the first of a run
+    for (qsizetype start = 0; start < size;) {
+        qsizetype end = start + 1;
+        while (end < size && !has(end, kCharacterBoundary)) ++end;
+        const char32_t first = CodePointAt(text_, start);
+        // Shaping draws a pair of regional indicators as one flag, even
+        // where Qt's character boundaries part them.
+        if (IsRegionalIndicator(first) && end - start == 2 && end < size && !pairedFlag &&
+            IsRegionalIndicator(CodePointAt(text_, end))) {
+            end += 2;
+            pairedFlag = true;
+        } else {
+            pairedFlag = false;
+        }
+        // A cluster of several characters (a letter and its marks, an emoji
+        // sequence, a flag, a syllable) is shaped as a whole: the width of
+        // its glyphs depends on each other, and a mark may even be drawn as
+        // part of its letter. A blank with marks stays a blank.
+        bool whole = false;
+        for (qsizetype i = start + 1; i < end; ++i) whole |= !has(i, kContinuesUnit);
+        if (whole && !has(start, kBlank)) {
+            flags_[static_cast<std::size_t>(start)] |= kDrawnWhole;
+            for (qsizetype i = start + 1; i < end; ++i) flags_[static_cast<std::size_t>(i)] |= kContinuesUnit;
+        }
+        start = end;
+    }
+}
+
+// Where QTextEngine starts a new item: a new script (characters of no
+// script of their own, and marks, belong to the run they stand in), a tab
+// and the character after it, and every kLongestItem characters.
+void RowBreaker::markItems() {
+    const qsizetype size = text_.size();
+    int runScript = QChar::Script_Common;
+    qsizetype itemStart = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        if (text_[i].isLowSurrogate() && i > 0 && text_[i - 1].isHighSurrogate()) continue;
+        const char32_t codePoint = CodePointAt(text_, i);
+        int script = QChar::script(codePoint);
+        if (IsCombiningMark(codePoint)) script = QChar::Script_Inherited;
+        bool starts = i == 0 || has(i, kTab) || text_[i - 1] == u'\t' || i - itemStart >= kLongestItem;
+        if (script > QChar::Script_Common && script != runScript) {
+            starts |= runScript > QChar::Script_Common;
+            runScript = script;
+        }
+        if (starts) {
+            flags_[static_cast<std::size_t>(i)] |= kItemStart;
+            itemStart = i;
+        }
+    }
+    flags_[static_cast<std::size_t>(size)] |= kItemStart;
+}
+
+void RowBreaker::markBreaks(bool lettersDigitsAndSpacesOnly) {
+    if (lettersDigitsAndSpacesOnly) {
+        // Unicode's line breaking allows a break only after spaces here.
+        for (qsizetype i = 1; i < text_.size(); ++i) {
+            if (text_[i - 1] == u' ' && text_[i] != u' ') flags_[static_cast<std::size_t>(i)] |= kBreakBefore;
+        }
+        return;
+    }
+    // Qt's layout lets Korean break only at spaces, as other words do; the
+    // boundary finder has no such option, so it sees Hangul as letters.
+    QString asLetters;
+    if (std::any_of(text_.begin(), text_.end(), [](QChar c) { return IsHangul(c.unicode()); })) {
+        asLetters = text_.toString();
+        for (QChar& c : asLetters) {
+            if (IsHangul(c.unicode())) c = u'a';
+        }
+    }
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, asLetters.isNull() ? text_ : QStringView(asLetters));
+    for (qsizetype at = breaks.toNextBoundary(); at >= 0; at = breaks.toNextBoundary()) {
+        if (breaks.boundaryReasons() & QTextBoundaryFinder::BreakOpportunity) {
+            flags_[static_cast<std::size_t>(at)] |= kBreakBefore;
+        }
+    }
+}
+
+bool RowBreaker::isCharacterBoundary(qsizetype position) const {
+    return has(position, kCharacterBoundary);
+}
+
+qsizetype RowBreaker::unitEnd(qsizetype position) const {
+    qsizetype end = position + 1;
+    while (end < text_.size() && has(end, kContinuesUnit)) ++end;
+    return end;
+}
+
+qint64 RowBreaker::unitAdvance(qsizetype position, qsizetype end) const {
+    if (has(position, kDrawnWhole)) return metrics_.clusterAdvance(text_.sliced(position, end - position));
+    if (end - position == 2) return metrics_.advance(QChar::surrogateToUcs4(text_[position], text_[position + 1]));
+    return metrics_.advance(text_[position].unicode());
+}
+
+char32_t RowBreaker::codePointBefore(qsizetype position) const {
+    if (position >= 2 && text_[position - 1].isLowSurrogate() && text_[position - 2].isHighSurrogate()) {
+        return QChar::surrogateToUcs4(text_[position - 2], text_[position - 1]);
+    }
+    return text_[position - 1].unicode();
+}
+
+qsizetype RowBreaker::rowEnd(qsizetype start, qint64 width) const {
+    return rowEnd(start, width, false);
+}
+
+// QTextLine::layout_helper, step for step, without what plain text in one
+// font never meets (inline objects, separators shown, justification).
+qsizetype RowBreaker::rowEnd(qsizetype start, qint64 width, bool breakAnywhere) const {
+    const qsizetype size = text_.size();
+    Span line;
+    Span word;
+    Span blanks;
+    qint64 softHyphen = 0;
+    qint64 committedSoftHyphen = 0;
+    // The overhang of the glyph that ends the word, once it matters.
+    std::optional<qint64> overhang;
+    std::optional<qsizetype> previousGlyphEnd;  // the glyph before the word being added
+    bool lastWasBlank = true;
+    qsizetype position = start;
+
+    const auto newWidth = [&] {
+        return line.width + word.width + blanks.width + (line.width > 0 ? softHyphen : 0) + overhang.value_or(0);
+    };
+    // Takes the word and the blanks before it into the line, unless the line
+    // already holds something and they would not fit.
+    const auto full = [&] {
+        if (line.length > 0 && newWidth() > width) return true;
+        const qint64 oldWidth = line.width;
+        line.length += word.length + blanks.length;
+        line.width += word.width + blanks.width;
+        word = {};
+        blanks = {};
+        if (oldWidth != line.width || softHyphen > 0) {
+            committedSoftHyphen = softHyphen;
+            softHyphen = 0;
+        }
+        return false;
+    };
+    const auto overhangBefore = [&](qsizetype end) { return metrics_.rightOverhang(codePointBefore(end)); };
+
+    bool found = false;
+    while (position < size && !found) {
+        overhang.reset();
+        if (has(position, kTab)) {
+            lastWasBlank = true;
+            found = full();
+            if (found) break;
+            blanks.width += metrics_.tabAdvance(line.width + word.width + blanks.width);
+            blanks.length += 1;
+            ++position;
+            found = full();
+        } else if (has(position, kBlank)) {
+            lastWasBlank = true;
+            do {
+                const qsizetype end = unitEnd(position);
+                blanks.width += unitAdvance(position, end);
+                blanks.length += end - position;
+                position = end;
+            } while (position < size && has(position, kBlank) && !has(position, kItemStart));
+            // Blanks that do not fit hang past the edge, and end the line.
+            if (blanks.width > width) {
+                blanks.width = width;
+                found = true;
+            }
+        } else {
+            lastWasBlank = false;
+            bool atBreak = false;
+            previousGlyphEnd = position > 0 ? std::optional(position) : std::nullopt;
+            do {
+                const qsizetype end = unitEnd(position);
+                word.width += unitAdvance(position, end);
+                word.length += end - position;
+                position = end;
+                if (position >= size || has(position, kBlank) || has(position, kBreakBefore)) {
+                    atBreak = true;
+                    break;
+                }
+                if (breakAnywhere && has(position, kCharacterBoundary)) break;
+            } while (!has(position, kItemStart));
+
+            if ((has(position, kItemStart) || has(position, kBreakBefore)) && text_[position - 1] == QChar::SoftHyphen) {
+                softHyphen = metrics_.softHyphenAdvance();
+            }
+            if (atBreak || breakAnywhere) {
+                if (newWidth() + metrics_.minimumRightOverhang() > width) overhang = overhangBefore(position);
+                if (full()) {
+                    // The line ends before this word: the overhang that counts is
+                    // that of the glyph before it.
+                    if (previousGlyphEnd) overhang = overhangBefore(*previousGlyphEnd);
+                    line.width += committedSoftHyphen;
+                    found = true;
+                    break;
+                }
+            }
+            previousGlyphEnd = position;
+        }
+    }
+    if (!found) {
+        full();
+        line.width += committedSoftHyphen;
+    }
+    if (!overhang && !lastWasBlank) overhang = overhangBefore(position);
+    line.width += overhang.value_or(0);
+    if (line.length == 0) {
+        line.length += word.length;
+        line.width += word.width;
+    }
+    // A line whose words do not fit is broken anywhere instead.
+    if (!breakAnywhere && line.width > width) return rowEnd(start, width, true);
+    return start + line.length + blanks.length;
+}
+
+}  // namespace hexquill

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QStringView>
+#include <cstdint>
+#include <vector>
+
+namespace hexquill {
+
+class GlyphMetrics;
+
+// Where Qt's text layout ends the lines of one paragraph when it wraps it
+// with QTextOption::WrapAtWordBoundaryOrAnywhere: the rules of
+// QTextLine's line breaking restated for a single font, plain text and the
+// default tab stops, so that rows are found without laying the text out.
+//
+// A row holds as many words as fit, the blanks after them hanging past the
+// edge; a word longer than a row is broken at the last character that fits.
+// Break opportunities and character boundaries are Qt's own
+// (QTextBoundaryFinder); widths are those of GlyphMetrics.
+class RowBreaker {
+public:
+    // `text` must outlive the breaker.
+    RowBreaker(QStringView text, const GlyphMetrics& metrics);
+
+    // The end of the row that starts at `start` (a row end or 0), for rows
+    // `width` units wide.
+    qsizetype rowEnd(qsizetype start, qint64 width) const;
+
+    // Where a cursor may stand: between characters a person sees as one.
+    bool isCharacterBoundary(qsizetype position) const;
+
+private:
+    enum Flag : std::uint8_t {
+        kBreakBefore = 1,         // a line may break before this position
+        kCharacterBoundary = 2,   // a grapheme cluster starts here
+        kBlank = 4,               // a blank that lets a line break after it
+        kTab = 8,
+        kDrawnWhole = 16,         // a cluster that shaping turns into one glyph starts here
+        kContinuesUnit = 32,      // a low surrogate, or inside a cluster drawn whole
+        kItemStart = 64,          // Qt shapes the text in items: runs of one script, tabs alone
+    };
+
+    void markUnits();
+    void markItems();
+    void markBreaks(bool lettersDigitsAndSpacesOnly);
+
+    qsizetype rowEnd(qsizetype start, qint64 width, bool breakAnywhere) const;
+    bool has(qsizetype position, Flag flag) const { return flags_[static_cast<std::size_t>(position)] & flag; }
+    // Where the unit (a glyph cluster, as shaping makes it) starting at
+    // `position` ends, and its width.
+    qsizetype unitEnd(qsizetype position) const;
+    qint64 unitAdvance(qsizetype position, qsizetype end) const;
+    char32_t codePointBefore(qsizetype position) const;
+
+    QStringView text_;
+    const GlyphMetrics& metrics_;
+    std::vector<std::uint8_t> flags_;  // one per position, the end included
+};
+
+}  // namespace hexquill

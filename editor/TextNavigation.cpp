@@ -1,0 +1,135 @@
+#include "editor/TextNavigation.h"
+
+#include <QStringView>
+#include <QTextBoundaryFinder>
+#include <algorithm>
+
+#include "editor/TextBuffer.h"
+
+namespace hexquill {
+
+namespace {
+
+// How far around a position character boundaries are looked for, so that
+// a line of millions of characters is never scanned whole.
+constexpr qsizetype kBoundaryReach = 256;
+
+}  // namespace
+
+bool TextNavigation::isBlank(qsizetype position) const {
+    const QString& text = buffer_.text();
+    const QChar c = text[position];
+    if (c.isHighSurrogate() && position + 1 < text.size() && text[position + 1].isLowSurrogate()) {
+        return QChar::isSpace(QChar::surrogateToUcs4(c, text[position + 1]));
+    }
+    return c.isSpace();
+}
+
+bool TextNavigation::isSeparator(qsizetype position) const {
+    switch (buffer_.text()[position].unicode()) {
+        case u'.': case u',': case u'?': case u'!': case u'@': case u'#': case u'$': case u':': case u';':
+        case u'-': case u'<': case u'>': case u'[': case u']': case u'(': case u')': case u'{': case u'}':
+        case u'=': case u'/': case u'+': case u'%': case u'&': case u'^': case u'*': case u'\'': case u'"':
+        case u'`': case u'~': case u'|': case u'\\':
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool TextNavigation::isCharacterBoundary(qsizetype position) const {
+    const qsizetype line = buffer_.lineOf(position);
+    const qsizetype start = buffer_.lineStart(line);
+    const qsizetype end = buffer_.lineEnd(line);
+    if (position <= start || position >= end) return true;
+    const qsizetype from = std::max(start, position - kBoundaryReach);
+    const qsizetype to = std::min(end, position + kBoundaryReach);
+    QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, QStringView(buffer_.text()).sliced(from, to - from));
+    clusters.setPosition(position - from);
+    return clusters.isAtBoundary();
+}
+
+qsizetype TextNavigation::nextCharacter(qsizetype position) const {
+    if (position >= buffer_.size()) return buffer_.size();
+    const qsizetype line = buffer_.lineOf(position);
+    const qsizetype end = buffer_.lineEnd(line);
+    if (position == end) return position + 1;
+    const qsizetype from = std::max(buffer_.lineStart(line), position - kBoundaryReach);
+    const qsizetype to = std::min(end, position + kBoundaryReach);
+    QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, QStringView(buffer_.text()).sliced(from, to - from));
+    clusters.setPosition(position - from);
+    const qsizetype next = clusters.toNextBoundary();
+    return next < 0 ? to : from + next;
+}
+
+qsizetype TextNavigation::previousCharacter(qsizetype position) const {
+    if (position <= 0) return 0;
+    const qsizetype line = buffer_.lineOf(position);
+    const qsizetype start = buffer_.lineStart(line);
+    if (position == start) return position - 1;
+    const qsizetype from = std::max(start, position - kBoundaryReach);
+    const qsizetype to = std::min(buffer_.lineEnd(line), position + kBoundaryReach);
+    QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, QStringView(buffer_.text()).sliced(from, to - from));
+    clusters.setPosition(position - from);
+    const qsizetype previous = clusters.toPreviousBoundary();
+    return previous < 0 ? from : from + previous;
+}
+
+qsizetype TextNavigation::previousCodePoint(qsizetype position) const {
+    if (position <= 0) return 0;
+    const QString& text = buffer_.text();
+    qsizetype previous = position - 1;
+    if (previous > 0 && text[previous].isLowSurrogate() && text[previous - 1].isHighSurrogate()) --previous;
+    return previous;
+}
+
+qsizetype TextNavigation::nextWord(qsizetype position) const {
+    if (position >= buffer_.size()) return buffer_.size();
+    const qsizetype end = buffer_.lineEnd(buffer_.lineOf(position));
+    if (position == end) return position + 1;
+    if (isSeparator(position)) {
+        do ++position;
+        while (position < end && isSeparator(position));
+    } else {
+        while (position < end && !isBlank(position) && !isSeparator(position)) ++position;
+    }
+    while (position < end && isBlank(position)) ++position;
+    return position;
+}
+
+qsizetype TextNavigation::previousWord(qsizetype position) const {
+    if (position <= 0) return 0;
+    const qsizetype start = buffer_.lineStart(buffer_.lineOf(position));
+    if (position == start) return position - 1;
+    while (position > start && isBlank(position - 1)) --position;
+    if (position > start && isSeparator(position - 1)) {
+        do --position;
+        while (position > start && isSeparator(position - 1));
+    } else {
+        while (position > start && !isBlank(position - 1) && !isSeparator(position - 1)) --position;
+    }
+    return position;
+}
+
+std::optional<qsizetype> TextNavigation::startOfWord(qsizetype position) const {
+    const qsizetype line = buffer_.lineOf(position);
+    const qsizetype start = buffer_.lineStart(line);
+    const qsizetype end = buffer_.lineEnd(line);
+    if (position == start) return std::nullopt;
+    if (position == end && (isBlank(position - 1) || isSeparator(position - 1))) return std::nullopt;
+    return previousWord(position < end ? position + 1 : position);
+}
+
+std::optional<qsizetype> TextNavigation::endOfWord(qsizetype position) const {
+    const qsizetype end = buffer_.lineEnd(buffer_.lineOf(position));
+    if (position >= end) return std::nullopt;
+    if (isSeparator(position)) {
+        do ++position;
+        while (position < end && isSeparator(position));
+    } else {
+        while (position < end && !isBlank(position) && !isSeparator(position)) ++position;
+    }
+    return position;
+}
+
+}  // namespace hexquill
