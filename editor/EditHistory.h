@@ -15,6 +15,13 @@ struct TextEdit {
     // input method's commit that replaced text away from the caret puts it
     // back where it stood.
     std::optional<qsizetype> caretBeforeEdit;
+    // A paste or drop at the very start of the text, nothing selected: Qt's
+    // document gives the first line the pasted text's line format too, and
+    // its undo leaves the caret after that line.
+    bool pastedAtTextStart = false;
+    // The caret stood at the start of the removed text (Delete, or a
+    // selection made backwards): undo puts the text back after it.
+    bool caretBeforeRemoved = false;
 
     qsizetype caretAfterUndo() const { return caretBeforeEdit.value_or(position + removed.size()); }
     qsizetype caretAfterRedo() const { return position + inserted.size(); }

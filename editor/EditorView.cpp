@@ -28,6 +28,20 @@ int RowHeightOf(const QFont& font) {
     return std::max(1, height);
 }
 
+// The height of a line as Qt measures it before rounding it up.
+qreal ExactRowHeightOf(const QFont& font) {
+    const QFontMetricsF metrics(font);
+    return metrics.ascent() + metrics.descent() + std::max<qreal>(0, metrics.leading());
+}
+
+// Where the caret at `offset` of a row's layout stands. Qt keeps a caret in
+// a wrapped line within the line's width, even after blanks that hang past
+// the edge.
+qreal CaretX(const QTextLayout& layout, int offset) {
+    const QTextLine line = layout.lineAt(0);
+    return std::clamp<qreal>(line.cursorToX(offset), 0, line.width());
+}
+
 }  // namespace
 
 EditorView::EditorView(const TextBuffer& buffer) : buffer_(buffer), wrapper_(buffer) {}
@@ -39,6 +53,7 @@ void EditorView::setGeometry(const QFont& font, QSize viewportSize) {
     font_.setKerning(false);
     viewportSize_ = viewportSize;
     rowHeight_ = RowHeightOf(font_);
+    exactRowHeight_ = ExactRowHeightOf(font_);
     wrapper_.setFont(font_);
     wrapper_.setWidth(std::max(0, viewportSize.width() - 2 * kMargin));
     setTop(wrapper_.rowAt(std::min(topStart_, buffer_.size())));
@@ -47,24 +62,73 @@ void EditorView::setGeometry(const QFont& font, QSize viewportSize) {
 void EditorView::setComposition(std::optional<Composition> composition, QList<QTextLayout::FormatRange> formats) {
     wrapper_.setComposition(std::move(composition));
     compositionFormats_ = std::move(formats);
-    setTop(wrapper_.rowAt(std::min(topStart_, buffer_.size())));
+    keepTopRow(topBeforeChanges_ ? topTextAfterChanges_ : topStart_);
 }
 
 void EditorView::textReplaced(qsizetype position, qsizetype removed, qsizetype inserted, bool linesChanged) {
     wrapper_.textReplaced(position, linesChanged);
-    // The top stays on the same text, as a caret there would.
-    if (topStart_ > position) topStart_ = std::max(position, topStart_ - removed) + (topStart_ >= position + removed ? inserted : 0);
-    setTop(wrapper_.rowAt(std::min(topStart_, buffer_.size())));
+    qsizetype topText = topBeforeChanges_ ? topTextAfterChanges_ : topStart_;
+    if (topText > position) topText = std::max(position, topText - removed) + (topText >= position + removed ? inserted : 0);
+    keepTopRow(topText);
 }
 
-int EditorView::topMargin() const {
-    return top_ == RowRef{} ? kMargin : 0;
+void EditorView::beginChanges() {
+    topBeforeChanges_ = top_;
+    topTextAfterChanges_ = topStart_;
+}
+
+void EditorView::endChanges() {
+    top_ = *topBeforeChanges_;
+    topBeforeChanges_.reset();
+    keepTopRow(topTextAfterChanges_);
+}
+
+// QPlainTextEdit keeps the top at the same row of the same line number
+// whatever an edit did to the text, and a row the line no longer has
+// counts on into the lines after it. Deep in a line cut into chunks, where
+// rows are not counted from the line's start, the top stays on `topText`.
+void EditorView::keepTopRow(qsizetype topText) {
+    if (topBeforeChanges_) {
+        // Until the changes end, any row will do.
+        topTextAfterChanges_ = topText;
+        top_ = wrapper_.rowAt(std::min(topText, buffer_.size()));
+        return;
+    }
+    if (top_.chunk > 0 || top_.line >= buffer_.lineCount()) {
+        setTop(wrapper_.rowAt(std::min(topText, buffer_.size())));
+        return;
+    }
+    std::optional<RowRef> row = RowRef{top_.line, 0, 0};
+    for (qsizetype rows = top_.row; rows > 0 && row; --rows) {
+        const auto next = wrapper_.next(*row);
+        if (!next) break;
+        row = next;
+    }
+    setTop(*row);
+}
+
+// QPlainTextEdit scrolls to a row of a line by the bottom of the row above
+// it, measured with the line height before it was rounded up: the rows then
+// stand lower by the difference, a fraction of a pixel. At the text's start
+// they stand below the margin.
+qreal EditorView::topOffset() const {
+    if (top_ == RowRef{}) return kMargin;
+    if (top_.row == 0 && top_.chunk == 0) return 0;
+    return rowHeight_ - exactRowHeight_;
+}
+
+// The same for the boxes of the caret and the characters, which Qt places
+// on whole pixels, cutting the fraction off the scroll.
+int EditorView::topBoxOffset() const {
+    if (top_ == RowRef{}) return kMargin;
+    if (top_.row == 0 && top_.chunk == 0) return 0;
+    return rowHeight_ - static_cast<int>(exactRowHeight_);
 }
 
 std::optional<int> EditorView::rowTop(RowRef ref) const {
     if (ref < top_) return std::nullopt;
     std::optional<RowRef> row = top_;
-    for (int y = topMargin(); row && y < viewportSize_.height(); y += rowHeight_, row = wrapper_.next(*row)) {
+    for (int y = topBoxOffset(); row && y < viewportSize_.height(); y += rowHeight_, row = wrapper_.next(*row)) {
         if (*row == ref) return y;
     }
     return std::nullopt;
@@ -87,8 +151,8 @@ Qt::LayoutDirection EditorView::lineDirection(qsizetype line) const {
     return Qt::LeftToRight;
 }
 
-int EditorView::rowY(RowRef ref) const {
-    int y = topMargin();
+qreal EditorView::rowY(RowRef ref) const {
+    qreal y = topOffset();
     RowRef row = top_;
     while (row < ref) {
         row = *wrapper_.next(row);
@@ -162,8 +226,7 @@ QRect EditorView::caretRect(qsizetype position) const {
     }
     const auto layout = layoutRow(ref);
     const auto inRow = static_cast<int>(std::clamp<qsizetype>(offset, 0, layout->text().size()));
-    const qreal x = layout->lineAt(0).cursorToX(inRow);
-    return QRect(kMargin + qFloor(x), *top, 1, rowHeight_);
+    return QRect(qRound(kMargin + CaretX(*layout, inRow)), *top, 1, rowHeight_);
 }
 
 QRect EditorView::characterRect(qsizetype position) const {
@@ -174,21 +237,28 @@ QRect EditorView::characterRect(qsizetype position) const {
     const auto layout = layoutRow(ref);
     const int length = static_cast<int>(layout->text().size());
     const auto inRow = static_cast<int>(std::clamp<qsizetype>(shownOffset(wrapper_.row(ref), position), 0, length));
-    const qreal left = layout->lineAt(0).cursorToX(inRow);
-    const qreal right = layout->lineAt(0).cursorToX(std::min(inRow + 1, length));
-    const qreal from = std::min(left, right);
-    return QRect(kMargin + qFloor(from), *top, std::max(1, qCeil(std::abs(right - left))), rowHeight_);
+    // Rounded as QPlainTextEdit rounds its caret boxes.
+    const int left = qRound(kMargin + CaretX(*layout, inRow));
+    const int right = qRound(kMargin + CaretX(*layout, std::min(inRow + 1, length)));
+    return QRect(std::min(left, right), *top, std::max(1, std::abs(right - left)), rowHeight_);
 }
 
 qsizetype EditorView::positionAt(QPointF point) const {
+    const qreal y = point.y() - topOffset();
     // Qt puts a click in the margin above the text at the text's start.
-    if (point.y() < topMargin()) return wrapper_.row(top_).start;
+    if (y < 0 && top_ == RowRef{}) return 0;
     RowRef row = top_;
-    for (auto rows = static_cast<qsizetype>((point.y() - topMargin()) / rowHeight_); rows > 0; --rows) {
+    auto rows = static_cast<qsizetype>(std::floor(y / rowHeight_));
+    const qreal inRow = y - static_cast<qreal>(rows) * rowHeight_;
+    for (; rows > 0; --rows) {
         const auto next = wrapper_.next(row);
         if (!next) return buffer_.size();
         row = *next;
     }
+    for (; rows < 0; ++rows) row = wrapper_.previous(row).value_or(row);
+    // Below the line's exact height, in the sliver a row gains by being
+    // rounded up, Qt finds no line under the point and takes the row's end.
+    if (inRow >= exactRowHeight_) return wrapper_.row(row).end;
     return positionInRow(row, point.x());
 }
 
@@ -196,17 +266,39 @@ qsizetype EditorView::positionInRow(RowRef ref, qreal x) const {
     const Row row = wrapper_.row(ref);
     const auto layout = layoutRow(ref);
     const QTextLine line = layout->lineAt(0);
+    const QString shown = layout->text();
+    const bool lastOfLine = wrapper_.isLastRowOfLine(ref);
+    // Where Qt's line ends for a click: the blanks it wrapped at hang past
+    // its edge and are not part of it.
+    const qsizetype content = std::min(row.shownContent, shown.size());
     const qreal inRow = x - kMargin;
-    qsizetype offset = line.xToCursor(inRow);
-    // Beyond a row that wraps, Qt keeps the caret before the row's last
-    // character, as if that were the blank the row wrapped at.
     const bool rightToLeft = layout->textOption().textDirection() == Qt::RightToLeft;
-    if (inRow > 0 && inRow >= line.naturalTextRect().right() && !wrapper_.isLastRowOfLine(ref) && offset > 0 && !rightToLeft) {
-        QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, layout->text());
-        clusters.setPosition(offset);
-        offset = std::max<qsizetype>(0, clusters.toPreviousBoundary());
+    qsizetype offset = 0;
+    if (!rightToLeft && inRow >= line.cursorToX(static_cast<int>(content)) && inRow > 0) {
+        // Beyond a row that wraps, Qt keeps the caret before the row's last
+        // character, as if that were the blank the row wrapped at.
+        offset = shown.size();
+        if (!lastOfLine) {
+            QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, shown);
+            clusters.setPosition(offset);
+            offset = std::max<qsizetype>(0, clusters.toPreviousBoundary());
+        }
+    } else {
+        offset = line.xToCursor(inRow);
     }
     return positionOf(row, offset);
+}
+
+std::optional<QPointF> EditorView::pointInTopLine(QPointF point) const {
+    constexpr qsizetype kMostRows = 4096;
+    qsizetype rows = 0;
+    for (RowRef row = top_;;) {
+        const auto previous = wrapper_.previous(row);
+        if (!previous || previous->line != top_.line) break;
+        if (++rows > kMostRows) return std::nullopt;
+        row = *previous;
+    }
+    return point + QPointF(0, static_cast<qreal>(rows * rowHeight_) - topOffset());
 }
 
 qreal EditorView::xOf(qsizetype position) const {
@@ -214,7 +306,7 @@ qreal EditorView::xOf(qsizetype position) const {
     const auto layout = layoutRow(ref);
     const auto inRow = static_cast<int>(
         std::clamp<qsizetype>(shownOffset(wrapper_.row(ref), position), 0, layout->text().size()));
-    return kMargin + layout->lineAt(0).cursorToX(inRow);
+    return kMargin + CaretX(*layout, inRow);
 }
 
 void EditorView::paint(QPainter& painter, const QRect& exposed, const QPalette& palette,
@@ -232,7 +324,7 @@ void EditorView::paint(QPainter& painter, const QRect& exposed, const QPalette& 
         }
     }
     std::optional<RowRef> ref = top_;
-    for (int y = topMargin(); ref && y < viewportSize_.height(); y += rowHeight_, ref = wrapper_.next(*ref)) {
+    for (qreal y = topOffset(); ref && y < viewportSize_.height(); y += rowHeight_, ref = wrapper_.next(*ref)) {
         if (y + rowHeight_ <= exposed.top() || y > exposed.bottom()) continue;
         const Row row = wrapper_.row(*ref);
         QList<QTextLayout::FormatRange> selections;
@@ -253,7 +345,9 @@ void EditorView::paint(QPainter& painter, const QRect& exposed, const QPalette& 
         const QPointF origin(kMargin, y);
         layout->draw(&painter, origin, selections, exposed);
         if (caretRow == *ref) {
-            layout->drawCursor(&painter, origin, static_cast<int>(std::clamp<qsizetype>(caretOffset, 0, layout->text().size())), 1);
+            const auto inRow = static_cast<int>(std::clamp<qsizetype>(caretOffset, 0, layout->text().size()));
+            const qreal pastEdge = layout->lineAt(0).cursorToX(inRow) - CaretX(*layout, inRow);
+            layout->drawCursor(&painter, origin - QPointF(pastEdge, 0), inRow, 1);
         }
     }
 }
@@ -291,45 +385,64 @@ void EditorView::scrollRows(qsizetype rows) {
     setTop(row);
 }
 
+bool EditorView::isCaretInSight(qsizetype position) const {
+    const std::optional<int> top = rowTop(wrapper_.rowAt(position));
+    return top && *top >= 0 && *top + rowHeight_ <= viewportSize_.height();
+}
+
+// Rows are measured here as QPlainTextEdit measures them when it scrolls:
+// a row ends at its exact height, a line at its rows' rounded heights, and
+// the text's last line with the margin below it.
 void EditorView::ensureVisible(qsizetype position) {
-    const RowRef target = wrapper_.rowAt(position);
+    const RowRef target = wrapper_.rowAt(position, false);
     if (target < top_) {
         setTop(target);
         return;
     }
     // Whether the row's bottom reaches the viewport's bottom edge.
-    const int height = viewportSize_.height();
-    int bottom = topMargin() + rowHeight_;
+    const qreal height = viewportSize_.height();
+    qreal bottom = topOffset() + exactRowHeight_;
     for (RowRef row = top_; row != target && bottom < height; bottom += rowHeight_) row = *wrapper_.next(row);
     if (bottom < height) return;
-    // Up to where the row's bottom just fits.
+    // Up to where the row's bottom just fits; Qt counts the margin above
+    // the first line for each of its rows.
     RowRef newTop = target;
-    for (int span = rowHeight_;;) {
+    for (qreal span = exactRowHeight_;;) {
         const auto previous = wrapper_.previous(newTop);
         if (!previous) break;
-        const int wider = span + rowHeight_ + (*previous == RowRef{} ? kMargin : 0);
-        if (wider > height) break;
         span += rowHeight_;
+        if (span + (previous->line == 0 ? kMargin : 0) > height) break;
         newTop = *previous;
     }
     setTop(newTop);
 }
 
 std::optional<EditorView::RowRef> EditorView::pageDownTop() const {
+    const qreal height = viewportSize_.height();
     std::optional<RowRef> row = top_;
-    for (int y = topMargin(); row; y += rowHeight_, row = wrapper_.next(*row)) {
-        if (y + rowHeight_ > viewportSize_.height()) return row;
+    for (qreal y = topOffset(); row; y += rowHeight_) {
+        // The first row that is not wholly seen.
+        if (y + exactRowHeight_ > height) return row;
+        const auto next = wrapper_.next(*row);
+        if (!next) return y + rowHeight_ + kMargin > height ? row : std::nullopt;
+        // A line that does not fit as a whole, though its rows do: its last.
+        if (next->line != row->line && y + rowHeight_ > height) return row;
+        row = next;
     }
     return std::nullopt;
 }
 
 EditorView::RowRef EditorView::pageUpTop() const {
+    // The first row whose top stands at most a viewport's height above.
     RowRef row = top_;
-    for (int span = rowHeight_; span <= viewportSize_.height(); span += rowHeight_) {
+    for (qreal top = topOffset() - rowHeight_; top >= -viewportSize_.height(); top -= rowHeight_) {
         const auto previous = wrapper_.previous(row);
         if (!previous) break;
         row = *previous;
     }
+    // Qt looks for it in the line above the first one seen, and when that
+    // line has none, takes its last row rather than the next line's first.
+    if (row.line == top_.line && row.line > 0 && row.chunk == 0 && row.row == 0) row = *wrapper_.previous(row);
     return row;
 }
 

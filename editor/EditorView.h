@@ -53,6 +53,10 @@ public:
     // After the buffer replaced `removed` characters at `position` with
     // `inserted` ones.
     void textReplaced(qsizetype position, qsizetype removed, qsizetype inserted, bool linesChanged);
+    // Changes of the text and the composition made as one, as Qt's edit
+    // blocks make them: the top row is found again once, after the last.
+    void beginChanges();
+    void endChanges();
 
     // Rows
     Row row(RowRef ref) const { return wrapper_.row(ref); }
@@ -81,10 +85,14 @@ public:
     qsizetype positionInRow(RowRef ref, qreal x) const;
     // Where the caret at `position` stands across the viewport.
     qreal xOf(qsizetype position) const;
+    // `point` measured from the start of the line the top row belongs to,
+    // as Qt's text control measures clicks; none when the top row lies too
+    // many rows into its line to count them quickly.
+    std::optional<QPointF> pointInTopLine(QPointF point) const;
 
     // The top of `ref` across the viewport, wherever it is; counting the
     // rows between costs time in proportion to them.
-    int rowY(RowRef ref) const;
+    qreal rowY(RowRef ref) const;
     Qt::LayoutDirection lineDirection(qsizetype line) const;
 
     void paint(QPainter& painter, const QRect& exposed, const QPalette& palette, const Highlights& highlights) const;
@@ -92,7 +100,10 @@ public:
     // Scrolling
     void setTop(RowRef row);
     void scrollRows(qsizetype rows);
-    // Scrolls as little as needed for `position`'s row to be seen whole.
+    // Whether the caret at `position` is seen whole.
+    bool isCaretInSight(qsizetype position) const;
+    // Scrolls as little as needed for `position`'s row to be seen whole; at
+    // the composition, the row it starts in.
     void ensureVisible(qsizetype position);
     // The row a page down puts at the top, or none at the end of the text.
     std::optional<RowRef> pageDownTop() const;
@@ -100,7 +111,9 @@ public:
     RowRef pageUpTop() const;
 
 private:
-    int topMargin() const;
+    void keepTopRow(qsizetype topText);
+    qreal topOffset() const;
+    int topBoxOffset() const;
     // The lowest row that can stand at the top: below it the text's end
     // would leave the viewport partly empty.
     RowRef lowestTop() const;
@@ -113,8 +126,13 @@ private:
     QFont font_;
     QSize viewportSize_;
     int rowHeight_ = 1;
+    qreal exactRowHeight_ = 1;  // before Qt rounds it up
     RowRef top_;
     qsizetype topStart_ = 0;  // the text position the top row starts at
+    // While changes are made as one: the top before them, and where its
+    // text went.
+    std::optional<RowRef> topBeforeChanges_;
+    qsizetype topTextAfterChanges_ = 0;
     QList<QTextLayout::FormatRange> compositionFormats_;
 };
 

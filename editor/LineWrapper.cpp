@@ -30,6 +30,7 @@ bool IsThai(QChar c) {
 // The rows of one chunk, as offsets into its shown text.
 struct LineWrapper::ChunkRows {
     std::vector<qsizetype> starts;
+    std::vector<qsizetype> contentEnds;
     qsizetype shownLength = 0;
     qsizetype compositionAt = -1;  // into the chunk's text
     qsizetype compositionLength = 0;
@@ -176,8 +177,11 @@ const LineWrapper::ChunkRows& LineWrapper::rowsOf(qsizetype line, const Chunk& c
     rows.shownLength = shown.size();
     const RowBreaker breaker(shown, *metrics_);
     rows.starts.push_back(0);
-    for (qsizetype end = breaker.rowEnd(0, width_); end < shown.size(); end = breaker.rowEnd(end, width_)) {
-        rows.starts.push_back(end);
+    for (;;) {
+        const RowBreaker::RowEnd ends = breaker.rowEnds(rows.starts.back(), width_);
+        rows.contentEnds.push_back(ends.content);
+        if (ends.end >= shown.size()) break;
+        rows.starts.push_back(ends.end);
     }
     ++rememberedChunks_;
     return rows_[line].chunks.emplace(chunk.index, std::move(rows)).first->second;
@@ -189,13 +193,15 @@ LineWrapper::Row LineWrapper::row(RowRef ref) const {
     const auto index = static_cast<std::size_t>(std::clamp<qsizetype>(ref.row, 0, rows.starts.size() - 1));
     const qsizetype shownStart = rows.starts[index];
     const qsizetype shownEnd = index + 1 < rows.starts.size() ? rows.starts[index + 1] : rows.shownLength;
-    if (rows.compositionAt < 0) return {found.start + shownStart, found.start + shownEnd};
+    const qsizetype shownContent = rows.contentEnds[index] - shownStart;
+    if (rows.compositionAt < 0) return {found.start + shownStart, found.start + shownEnd, -1, 0, 0, shownContent};
 
     // Back from the shown text to the text: the composition takes no room.
     const qsizetype at = rows.compositionAt;
     const qsizetype length = rows.compositionLength;
     const auto toText = [&](qsizetype shown) { return shown <= at ? shown : std::max(at, shown - length); };
     Row result{found.start + toText(shownStart), found.start + toText(shownEnd)};
+    result.shownContent = shownContent;
     const qsizetype from = std::max(shownStart, at);
     const qsizetype to = std::min(shownEnd, at + length);
     if (from < to || (length == 0 && shownStart <= at && at <= shownEnd)) {
@@ -206,13 +212,17 @@ LineWrapper::Row LineWrapper::row(RowRef ref) const {
     return result;
 }
 
-LineWrapper::RowRef LineWrapper::rowAt(qsizetype position) const {
+LineWrapper::RowRef LineWrapper::rowAt(qsizetype position, bool compositionCaret) const {
     const qsizetype line = buffer_.lineOf(position);
     const Chunk found = chunkAt(line, position);
     const ChunkRows& rows = rowsOf(line, found);
     qsizetype shown = position - found.start;
     if (rows.compositionAt >= 0 && shown >= rows.compositionAt) {
-        shown += shown == rows.compositionAt ? composition_->cursor : rows.compositionLength;
+        if (shown > rows.compositionAt) {
+            shown += rows.compositionLength;
+        } else if (compositionCaret) {
+            shown += composition_->cursor;
+        }
     }
     const auto after = std::upper_bound(rows.starts.begin(), rows.starts.end(), shown);
     return {line, found.index, static_cast<qsizetype>(after - rows.starts.begin()) - 1};

@@ -53,6 +53,8 @@ public:
         qsizetype compositionAt = -1;  // within the row's shown text, -1 for none
         qsizetype compositionFrom = 0;  // the first of the composition's characters it shows
         qsizetype compositionLength = 0;
+        // Where, in the shown text, the blanks that hang past the edge start.
+        qsizetype shownContent = 0;
 
         bool hasComposition() const { return compositionAt >= 0; }
         qsizetype shownLength() const { return end - start + compositionLength; }
@@ -69,8 +71,9 @@ public:
 
     Row row(RowRef ref) const;
     // The row that shows `position`; where a row wraps, the position belongs
-    // to the row it starts. At the composition, the row shows its caret.
-    RowRef rowAt(qsizetype position) const;
+    // to the row it starts. At the composition, the row that shows its caret,
+    // or with `compositionCaret` false the one it starts in.
+    RowRef rowAt(qsizetype position, bool compositionCaret = true) const;
     RowRef firstRow() const { return {}; }
     RowRef lastRow() const;
     std::optional<RowRef> next(RowRef ref) const;

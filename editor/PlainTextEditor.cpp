@@ -179,12 +179,14 @@ void PlainTextEditor::redo() {
 // Replaces [from, to) with `text` as one undo step, the caret after it.
 // False when the memory for it could not be had; the text is then as it was.
 bool PlainTextEditor::replace(qsizetype from, qsizetype to, const QString& text, EditHistory::Kind kind,
-                              std::optional<qsizetype> caretBeforeEdit) {
+                              EditOrigin origin) {
     if (from == to && text.isEmpty()) return true;
     const qsizetype oldCursor = cursor_;
     const qsizetype oldAnchor = anchor_;
     try {
-        TextEdit edit{from, buffer_.text().mid(from, to - from), text, caretBeforeEdit};
+        TextEdit edit{from, buffer_.text().mid(from, to - from), text, origin.caretBeforeEdit,
+                      origin.pasted && from == 0 && to == 0,
+                      !origin.replacedByInputMethod && oldCursor == from && to > from};
         const qsizetype linesBefore = buffer_.lineCount();
         buffer_.replace(from, to - from, text);
         try {
@@ -195,6 +197,7 @@ bool PlainTextEditor::replace(qsizetype from, qsizetype to, const QString& text,
             history_.clear(buffer_.size());
         }
         cursor_ = anchor_ = from + text.size();
+        followEdit(from, to - from, text.size());
         view_.textReplaced(from, to - from, text.size(), buffer_.lineCount() != linesBefore || text.contains(u'\n'));
         if (QAccessible::isActive()) {
             if (edit.removed.isEmpty()) {
@@ -226,6 +229,7 @@ void PlainTextEditor::applyEdit(const TextEdit& edit, bool undoing) {
     const qsizetype linesBefore = buffer_.lineCount();
     view_.setComposition(std::nullopt);
     buffer_.replace(edit.position, remove.size(), insert);
+    followEdit(edit.position, remove.size(), insert.size(), undoing && edit.caretBeforeRemoved);
     view_.textReplaced(edit.position, remove.size(), insert.size(),
                        buffer_.lineCount() != linesBefore || insert.contains(u'\n'));
     if (QAccessible::isActive()) {
@@ -233,6 +237,7 @@ void PlainTextEditor::applyEdit(const TextEdit& edit, bool undoing) {
         QAccessible::updateAccessibility(&event);
     }
     cursor_ = anchor_ = undoing ? edit.caretAfterUndo() : edit.caretAfterRedo();
+    if (undoing && edit.pastedAtTextStart) cursor_ = anchor_ = buffer_.lineEnd(0) + 1;
     cursor_ = anchor_ = std::clamp<qsizetype>(cursor_, 0, buffer_.size());
     verticalX_.reset();
     ensureCursorVisible();
@@ -249,7 +254,7 @@ void PlainTextEditor::insertFromMimeData(const QMimeData* data) {
     try {
         if (data == nullptr || !data->hasText()) return;
         const QString text = NormalizeLineBreaks(data->text());
-        if (!text.isEmpty()) replace(selectionStart(), selectionEnd(), text, EditHistory::Kind::Other);
+        if (!text.isEmpty()) replace(selectionStart(), selectionEnd(), text, EditHistory::Kind::Other, {.pasted = true});
         ensureCursorVisible();
     } catch (const std::bad_alloc&) {
         reportOutOfMemory();
@@ -262,6 +267,7 @@ void PlainTextEditor::removeSelectedText() {
 
 // Backspace and Delete: the selection, or else one character.
 void PlainTextEditor::deleteCharacter(bool forward) {
+    verticalX_.reset();
     if (hasSelection()) {
         removeSelectedText();
         return;
@@ -276,8 +282,26 @@ void PlainTextEditor::deleteCharacter(bool forward) {
 
 // Ctrl+Backspace and the like: the selection, or else up to `position`.
 void PlainTextEditor::removeTo(qsizetype position) {
+    verticalX_.reset();
     if (!hasSelection()) cursor_ = position;
     removeSelectedText();
+}
+
+void PlainTextEditor::followEdit(qsizetype position, qsizetype removed, qsizetype inserted, bool keepAtInsertion) {
+    // QTextCursor's rule: a removed range collapses to its start, and an
+    // insertion pushes on whatever stands after it, and at it unless the
+    // insertion puts back text removed from after a caret.
+    const auto follow = [](std::optional<ClickedSelection>& tracked, qsizetype at, qsizetype change, bool keep) {
+        if (!tracked) return;
+        for (qsizetype* p : {&tracked->anchor, &tracked->cursor}) {
+            if (*p > at || (*p == at && !keep)) *p = change < 0 && *p < at - change ? at : *p + change;
+        }
+        if (tracked->anchor == tracked->cursor) tracked.reset();
+    };
+    for (auto* tracked : {&clickedWord_, &clickedLine_}) {
+        if (removed > 0) follow(*tracked, position, -removed, false);
+        if (inserted > 0) follow(*tracked, position, inserted, keepAtInsertion);
+    }
 }
 
 void PlainTextEditor::reportOutOfMemory() {
@@ -288,6 +312,7 @@ void PlainTextEditor::reportOutOfMemory() {
 
 void PlainTextEditor::moveCursorTo(qsizetype position, bool keepAnchor) {
     cursor_ = std::clamp<qsizetype>(position, 0, buffer_.size());
+    verticalX_.reset();
     if (!keepAnchor) {
         anchor_ = cursor_;
         clickedWord_.reset();
@@ -412,7 +437,7 @@ bool PlainTextEditor::moveByKey(QKeyEvent* event) {
     return true;
 }
 
-int PlainTextEditor::caretTop() const {
+qreal PlainTextEditor::caretTop() const {
     return view_.rowY(view_.rowAt(cursor_));
 }
 
@@ -426,7 +451,7 @@ void PlainTextEditor::pageUpDown(bool down, bool keepAnchor) {
         ensureCursorVisible();
         pageCaretY_ = caretTop();
     }
-    int lastY = *pageCaretY_;
+    qreal lastY = *pageCaretY_;
     bool moved = false;
     if (down) {
         if (const auto top = view_.pageDownTop()) {
@@ -442,7 +467,7 @@ void PlainTextEditor::pageUpDown(bool down, bool keepAnchor) {
         do moved = moveVertically(false, keepAnchor);
         while (moved && caretTop() > lastY);
     }
-    const std::optional<int> kept = pageCaretY_;
+    const std::optional<qreal> kept = pageCaretY_;
     ensureCursorVisible();
     if (keepAnchor) setClipboardSelection();
     cursorChanged(oldCursor, oldAnchor);
@@ -458,12 +483,13 @@ void PlainTextEditor::selectWordAt(qsizetype position) {
 
 // A drag or shift-click after a double click selects whole words.
 void PlainTextEditor::extendByWords(qsizetype position, qreal x) {
-    const auto [wordAnchor, wordCursor] = *clickedWord_;
-    const qsizetype wordStart = std::min(wordAnchor, wordCursor);
-    const qsizetype wordEnd = std::max(wordAnchor, wordCursor);
+    const ClickedSelection word = *clickedWord_;
+    const qsizetype wordStart = std::min(word.anchor, word.cursor);
+    const qsizetype wordEnd = std::max(word.anchor, word.cursor);
     if (position >= wordStart && position <= wordEnd) {
-        anchor_ = wordAnchor;
-        cursor_ = wordCursor;
+        anchor_ = word.anchor;
+        cursor_ = word.cursor;
+        verticalX_ = word.x;
         return;
     }
     const auto start = navigation_.startOfWord(position);
@@ -473,27 +499,30 @@ void PlainTextEditor::extendByWords(qsizetype position, qreal x) {
     const qreal startX = view_.xOf(*start);
     const qreal endX = view_.xOf(*end);
     if (x < startX || x > endX) return;
-    anchor_ = position < wordCursor ? wordEnd : wordStart;
+    anchor_ = position < word.cursor ? wordEnd : wordStart;
     cursor_ = x - startX < endX - x ? *start : *end;
+    verticalX_.reset();
     setClipboardSelection();
 }
 
 // A drag or shift-click after a triple click selects whole lines.
 void PlainTextEditor::extendByLines(qsizetype position) {
-    const auto [lineAnchor, lineCursor] = *clickedLine_;
-    if (position >= lineAnchor && position <= lineCursor) {
-        anchor_ = lineAnchor;
-        cursor_ = lineCursor;
+    const ClickedSelection lines = *clickedLine_;
+    if (position >= lines.anchor && position <= lines.cursor) {
+        anchor_ = lines.anchor;
+        cursor_ = lines.cursor;
+        verticalX_ = lines.x;
         return;
     }
     const qsizetype line = buffer_.lineOf(position);
-    if (position < lineCursor) {
-        anchor_ = lineCursor;
+    if (position < lines.cursor) {
+        anchor_ = lines.cursor;
         cursor_ = buffer_.lineStart(line);
     } else {
-        anchor_ = lineAnchor;
+        anchor_ = lines.anchor;
         cursor_ = navigation_.nextCharacter(buffer_.lineEnd(line));
     }
+    verticalX_.reset();
     setClipboardSelection();
 }
 
@@ -536,6 +565,7 @@ void PlainTextEditor::inputMethodEvent(QInputMethodEvent* event) {
     const QString composing = isComposing() ? view_.composition()->text : QString();
     const bool gettingInput = !event->commitString().isEmpty() || event->preeditString() != composing ||
                               event->replacementLength() > 0;
+    view_.beginChanges();
     view_.setComposition(std::nullopt);
 
     // The selection goes, and the commit replaces what the method names
@@ -544,8 +574,13 @@ void PlainTextEditor::inputMethodEvent(QInputMethodEvent* event) {
         const qsizetype selectionFrom = selectionStart();
         const qsizetype selectionTo = selectionEnd();
         const qsizetype sizeWithout = buffer_.size() - (selectionTo - selectionFrom);
-        const qsizetype replaceFrom = std::clamp<qsizetype>(selectionFrom + event->replacementStart(), 0, sizeWithout);
-        const qsizetype replaceTo = std::clamp<qsizetype>(replaceFrom + event->replacementLength(), replaceFrom, sizeWithout);
+        // A span reaching outside the text is not clamped but dropped, end
+        // by end, as Qt's cursor ignores a position out of range.
+        const auto inRange = [&](qsizetype p, qsizetype otherwise) { return p >= 0 && p <= sizeWithout ? p : otherwise; };
+        const qsizetype replaceStart = inRange(selectionFrom + event->replacementStart(), selectionFrom);
+        const qsizetype replaceEnd = inRange(replaceStart + event->replacementLength(), replaceStart);
+        const qsizetype replaceFrom = std::min(replaceStart, replaceEnd);
+        const qsizetype replaceTo = std::max(replaceStart, replaceEnd);
         const auto inText = [&](qsizetype p) { return p < selectionFrom ? p : p + (selectionTo - selectionFrom); };
         const qsizetype from = std::min(selectionFrom, inText(replaceFrom));
         const qsizetype to = std::max(selectionTo, inText(replaceTo));
@@ -556,7 +591,9 @@ void PlainTextEditor::inputMethodEvent(QInputMethodEvent* event) {
         const qsizetype firstEdit = selectionTo > selectionFrom ? selectionFrom : replaceFrom;
         const std::optional<qsizetype> caretBefore =
             firstEdit != oldCursor ? std::optional(oldCursor) : std::nullopt;
-        if (!replace(from, to, span, EditHistory::Kind::Other, caretBefore)) {
+        if (!replace(from, to, span, EditHistory::Kind::Other,
+                     {.caretBeforeEdit = caretBefore, .replacedByInputMethod = replaceTo > replaceFrom})) {
+            view_.endChanges();
             event->accept();
             return;
         }
@@ -577,6 +614,8 @@ void PlainTextEditor::inputMethodEvent(QInputMethodEvent* event) {
         cursor_ = std::clamp<qsizetype>(anchor_ + attribute.length, 0, buffer_.size());
     }
 
+    // Even an empty event sets the column Up and Down keep to, as in Qt.
+    verticalX_.reset();
     caretHidden_ = false;
     if (!event->preeditString().isEmpty()) {
         Composition composition{cursor_, event->preeditString(), event->preeditString().size()};
@@ -593,6 +632,7 @@ void PlainTextEditor::inputMethodEvent(QInputMethodEvent* event) {
         std::sort(formats.begin(), formats.end(), [](const auto& a, const auto& b) { return a.start < b.start; });
         view_.setComposition(std::move(composition), std::move(formats));
     }
+    view_.endChanges();
 
     const bool empty = event->preeditString().isEmpty() && event->commitString().isEmpty() && event->attributes().isEmpty();
     if (!empty) ensureCursorVisible();
@@ -676,7 +716,9 @@ void PlainTextEditor::relayout() {
 }
 
 void PlainTextEditor::ensureCursorVisible() {
-    view_.ensureVisible(cursor_);
+    // Qt scrolls only when the caret is out of sight, and then to the row
+    // where a composition starts, though its caret may be on the next.
+    if (!view_.isCaretInSight(cursor_)) view_.ensureVisible(cursor_);
     viewport()->update();
     updateMicroFocus();
 }
@@ -851,13 +893,13 @@ void PlainTextEditor::mousePressEvent(QMouseEvent* event) {
     const qsizetype oldAnchor = anchor_;
     selectingWithMouse_ = true;
     commitComposition();
-    if (tripleClickTimer_.isActive() &&
-        (event->position() - tripleClickPoint_).manhattanLength() < QApplication::startDragDistance()) {
+    if (tripleClickTimer_.isActive() && isNearTripleClickPoint(event->position())) {
         const qsizetype line = buffer_.lineOf(cursor_);
         anchor_ = buffer_.lineStart(line);
         cursor_ = navigation_.nextCharacter(buffer_.lineEnd(line));
-        clickedLine_ = std::pair(anchor_, cursor_);
+        clickedLine_ = hasSelection() ? std::optional(ClickedSelection{anchor_, cursor_, view_.xOf(cursor_)}) : std::nullopt;
         tripleClickTimer_.stop();
+        verticalX_.reset();
     } else {
         const qsizetype position = view_.positionAt(event->position());
         if (event->modifiers() == Qt::ShiftModifier) {
@@ -876,9 +918,18 @@ void PlainTextEditor::mousePressEvent(QMouseEvent* event) {
             moveCursorTo(position, false);
         }
     }
-    verticalX_.reset();
     ensureCursorVisible();
     cursorChanged(oldCursor, oldAnchor);
+}
+
+// Qt measures the third click from the line at the top, so that after
+// scrolling it is the same text, not the same place on the screen, that
+// makes a triple-click.
+bool PlainTextEditor::isNearTripleClickPoint(QPointF point) const {
+    const auto near = [](QPointF a, QPointF b) { return (a - b).manhattanLength() < QApplication::startDragDistance(); };
+    if (view_.top() == tripleClickPoint_.top) return near(point, tripleClickPoint_.inViewport);
+    const std::optional<QPointF> inTopLine = view_.pointInTopLine(point);
+    return inTopLine && tripleClickPoint_.inTopLine && near(*inTopLine, *tripleClickPoint_.inTopLine);
 }
 
 void PlainTextEditor::mouseMoveEvent(QMouseEvent* event) {
@@ -914,7 +965,6 @@ void PlainTextEditor::mouseMoveEvent(QMouseEvent* event) {
     } else if (selectingWithMouse_ && !isComposing()) {
         moveCursorTo(target, true);
     }
-    verticalX_.reset();
     cursorChanged(oldCursor, oldAnchor);
 }
 
@@ -932,19 +982,20 @@ void PlainTextEditor::mouseReleaseEvent(QMouseEvent* event) {
         selectingWithMouse_ = false;
         mightStartDrag_ = false;
         cursor_ = anchor_ = view_.positionAt(event->position());
+        verticalX_.reset();
     }
     if (selectingWithMouse_) {
         selectingWithMouse_ = false;
         setClipboardSelection();
     } else if (event->button() == Qt::MiddleButton && QApplication::clipboard()->supportsSelection()) {
         cursor_ = anchor_ = view_.positionAt(event->position());
+        verticalX_.reset();
         insertFromMimeData(QApplication::clipboard()->mimeData(QClipboard::Selection));
     }
     if (event->source() == Qt::MouseEventNotSynthesized && autoScrollTimer_.isActive()) {
         autoScrollTimer_.stop();
         ensureCursorVisible();
     }
-    verticalX_.reset();
     cursorChanged(oldCursor, oldAnchor);
 }
 
@@ -961,8 +1012,8 @@ void PlainTextEditor::mouseDoubleClickEvent(QMouseEvent* event) {
     cursor_ = anchor_ = position;
     const EditorView::Row row = view_.row(view_.rowAt(position));
     if (row.end > row.start) selectWordAt(position);
-    clickedWord_ = hasSelection() ? std::optional(std::pair(anchor_, cursor_)) : std::nullopt;
-    tripleClickPoint_ = event->position();
+    clickedWord_ = hasSelection() ? std::optional(ClickedSelection{anchor_, cursor_, view_.xOf(cursor_)}) : std::nullopt;
+    tripleClickPoint_ = {view_.top(), event->position(), view_.pointInTopLine(event->position())};
     tripleClickTimer_.start(QApplication::doubleClickInterval(), this);
     setClipboardSelection();
     verticalX_.reset();
@@ -1122,11 +1173,11 @@ void PlainTextEditor::dropEvent(QDropEvent* event) {
             span.remove(from - spanFrom, to - from);
             const qsizetype insertAt = at < from ? at : (at > to ? at - (to - from) : from);
             span.insert(insertAt - spanFrom, text);
-            replace(spanFrom, spanTo, span, EditHistory::Kind::Other, at);
+            replace(spanFrom, spanTo, span, EditHistory::Kind::Other, {.caretBeforeEdit = at});
             cursor_ = anchor_ = insertAt + text.size();
         } else {
             cursor_ = anchor_ = at;
-            replace(at, at, text, EditHistory::Kind::Other);
+            replace(at, at, text, EditHistory::Kind::Other, {.pasted = true});
         }
         event->acceptProposedAction();
         setFocus();

@@ -14,6 +14,14 @@ class QMimeData;
 
 namespace hexquill {
 
+// How an edit of the editor came about, for where its undo leaves the caret.
+struct EditOrigin {
+    std::optional<qsizetype> caretBeforeEdit = std::nullopt;  // where the caret stood, when away from the edit
+    bool pasted = false;
+    // The input method named the text to replace; the caret did not select it.
+    bool replacedByInputMethod = false;
+};
+
 // A plain multi-line text editor that stays quick on pastes of many
 // megabytes, including lines of millions of characters: the text is kept in
 // one piece with its lines indexed, and only the rows on the screen are laid
@@ -99,8 +107,7 @@ protected:
 
 private:
     // Editing: every change of the text goes through replace().
-    bool replace(qsizetype from, qsizetype to, const QString& text, EditHistory::Kind kind,
-                 std::optional<qsizetype> caretBeforeEdit = std::nullopt);
+    bool replace(qsizetype from, qsizetype to, const QString& text, EditHistory::Kind kind, EditOrigin origin = {});
     void applyEdit(const TextEdit& edit, bool undoing);
     void insertTyped(const QString& text);
     void insertFromMimeData(const QMimeData* data);
@@ -111,6 +118,9 @@ private:
     qsizetype selectionStart() const { return std::min(cursor_, anchor_); }
     qsizetype selectionEnd() const { return std::max(cursor_, anchor_); }
     void reportOutOfMemory();
+    // Moves the remembered word and line selections with an edit, as Qt's
+    // cursors follow the text they stand in.
+    void followEdit(qsizetype position, qsizetype removed, qsizetype inserted, bool keepAtInsertion = false);
 
     // Moving
     void moveCursorTo(qsizetype position, bool keepAnchor);
@@ -120,8 +130,9 @@ private:
     qsizetype rowEdge(qsizetype position, bool end) const;
     void selectWordAt(qsizetype position);
     void extendByWords(qsizetype position, qreal x);
+    bool isNearTripleClickPoint(QPointF point) const;
     void extendByLines(qsizetype position);
-    int caretTop() const;
+    qreal caretTop() const;
     QRectF inputMethodRect(qsizetype position) const;
 
     // Input methods
@@ -146,7 +157,7 @@ private:
     qsizetype cursor_ = 0;
     qsizetype anchor_ = 0;
     std::optional<qreal> verticalX_;  // kept while moving up and down
-    std::optional<int> pageCaretY_;   // kept while paging up and down
+    std::optional<qreal> pageCaretY_;  // kept while paging up and down
     bool caretHidden_ = false;        // an input method asks for no caret
     bool caretOn_ = false;
     QBasicTimer blinkTimer_;
@@ -155,10 +166,24 @@ private:
     bool selectingWithMouse_ = false;
     bool mightStartDrag_ = false;
     QPoint pressPosition_;
-    std::optional<std::pair<qsizetype, qsizetype>> clickedWord_;  // anchor and cursor of a double click
-    std::optional<std::pair<qsizetype, qsizetype>> clickedLine_;  // of a triple click
+    // What a double or triple click selected, followed through edits, and
+    // the caret's column then: a later drag or shift-click extends by words
+    // or lines from it, and keeps that column as Qt's cursor copy keeps it.
+    struct ClickedSelection {
+        qsizetype anchor = 0;
+        qsizetype cursor = 0;
+        qreal x = 0;
+    };
+    std::optional<ClickedSelection> clickedWord_;
+    std::optional<ClickedSelection> clickedLine_;
     QBasicTimer tripleClickTimer_;
-    QPointF tripleClickPoint_;
+    // Where the double-click that may become a triple-click was.
+    struct ClickPoint {
+        EditorView::RowRef top;
+        QPointF inViewport;
+        std::optional<QPointF> inTopLine;
+    };
+    ClickPoint tripleClickPoint_;
     QBasicTimer autoScrollTimer_;
     bool inDrag_ = false;
     QPoint dragPosition_;

@@ -181,13 +181,13 @@ char32_t RowBreaker::codePointBefore(qsizetype position) const {
     return text_[position - 1].unicode();
 }
 
-qsizetype RowBreaker::rowEnd(qsizetype start, qint64 width) const {
-    return rowEnd(start, width, false);
+RowBreaker::RowEnd RowBreaker::rowEnds(qsizetype start, qint64 width) const {
+    return rowEnds(start, width, false);
 }
 
 // QTextLine::layout_helper, step for step, without what plain text in one
 // font never meets (inline objects, separators shown, justification).
-qsizetype RowBreaker::rowEnd(qsizetype start, qint64 width, bool breakAnywhere) const {
+RowBreaker::RowEnd RowBreaker::rowEnds(qsizetype start, qint64 width, bool breakAnywhere) const {
     const qsizetype size = text_.size();
     Span line;
     Span word;
@@ -288,8 +288,8 @@ qsizetype RowBreaker::rowEnd(qsizetype start, qint64 width, bool breakAnywhere) 
         line.width += word.width;
     }
     // A line whose words do not fit is broken anywhere instead.
-    if (!breakAnywhere && line.width > width) return rowEnd(start, width, true);
-    return start + line.length + blanks.length;
+    if (!breakAnywhere && line.width > width) return rowEnds(start, width, true);
+    return {start + line.length, start + line.length + blanks.length};
 }
 
 }  // namespace hexquill

@@ -22,9 +22,15 @@ public:
     // `text` must outlive the breaker.
     RowBreaker(QStringView text, const GlyphMetrics& metrics);
 
+    struct RowEnd {
+        qsizetype content = 0;  // where the blanks that hang past the edge start
+        qsizetype end = 0;      // where the next row starts
+    };
+
     // The end of the row that starts at `start` (a row end or 0), for rows
     // `width` units wide.
-    qsizetype rowEnd(qsizetype start, qint64 width) const;
+    qsizetype rowEnd(qsizetype start, qint64 width) const { return rowEnds(start, width).end; }
+    RowEnd rowEnds(qsizetype start, qint64 width) const;
 
     // Where a cursor may stand: between characters a person sees as one.
     bool isCharacterBoundary(qsizetype position) const;
@@ -44,7 +50,7 @@ private:
     void markItems();
     void markBreaks(bool lettersDigitsAndSpacesOnly);
 
-    qsizetype rowEnd(qsizetype start, qint64 width, bool breakAnywhere) const;
+    RowEnd rowEnds(qsizetype start, qint64 width, bool breakAnywhere) const;
     bool has(qsizetype position, Flag flag) const { return flags_[static_cast<std::size_t>(position)] & flag; }
     // Where the unit (a glyph cluster, as shaping makes it) starting at
     // `position` ends, and its width.

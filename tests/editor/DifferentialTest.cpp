@@ -1,0 +1,445 @@
+// The editor beside a QPlainTextEdit, the widget it must not be told apart
+// from: same font, same size, driven by the same seeded random keys, clicks,
+// drags, clipboard and input method compositions. After every step both
+// must hold the same text, caret and selection and show the same row at the
+// top. A failing sequence is shrunk to the fewest steps that still fail,
+// and printed; undo steps, page steps and scrolling are compared with all
+// the rest.
+//
+// Differences kept on purpose, and so left out of the random steps:
+//   - Shift+Enter: QPlainTextEdit inserts U+2028, a line break inside a
+//     paragraph; in a plain text editor whose text becomes bytes a line
+//     break is a line break, so the editor inserts '\n' (its text has no
+//     U+2028 at all: a paste turns it into '\n').
+//   - Dragging a selection away: QDrag runs a loop of its own, which these
+//     steps cannot drive; PlainTextEditorTest covers moving and copying a
+//     dragged selection with drop events.
+//   - Characters drawn from a fallback font (emoji, Thai, Hebrew here): Qt
+//     makes the row that holds one as tall as that font's line, the editor
+//     keeps every row the same height, so clicks and page steps would land
+//     on other rows. Right-to-left text has a test of its own.
+//   - A click on the pixel or so that a row's last glyph draws past its
+//     advance, before blanks the row wrapped at ('は' here): Qt measures
+//     that overhang, for where such a click lands, on a glyph of the next
+//     run of text rather than the row's own, so the editor, which stops
+//     the row at its last glyph's advance, lands on the other side of it.
+//   - The view after an edit that replaces whole lines with as many lines
+//     (a triple-clicked line, or lines up to the end, replaced by a line
+//     break): QPlainTextEdit does not notice that the text got shorter and
+//     may keep its top row, showing empty space below the text's end where
+//     there is text above to show. The editor keeps as much text on screen
+//     as there is, as it does after every other edit.
+//   - A tab on a row that starts inside a run of text holding an accent
+//     drawn as one glyph with its letter (e + U+0301 as é): Qt counts that
+//     run's glyphs as characters when it measures where the row starts, so
+//     its caret after the tab lands a few pixels right of where the row's
+//     text ends the tab; the editor keeps it at the tab's end. The steps
+//     use an accent that has no composed form (x + U+0301).
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTextBlock>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <random>
+#include <sstream>
+
+#include "editor/PlainTextEditor.h"
+#include "tests/editor/TestFont.h"
+#include "tests/support/QtPrinters.h"
+
+namespace hexquill {
+namespace {
+
+enum class Kind { Type, Key, Paste, Click, DoubleClick, TripleClick, ShiftClick, Drag, Commit, Compose, Preedit, Cancel, Reconvert };
+
+struct Step {
+    Kind kind = Kind::Type;
+    QString text = {};  // typed, pasted or committed
+    Qt::Key key = Qt::Key_unknown;
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+    qsizetype position = 0;  // clicked; for a drag, where it starts; the caret in a composition
+    qsizetype to = 0;        // where a drag ends
+};
+
+std::string Describe(const Step& step) {
+    std::ostringstream out;
+    const std::string text = step.text.toStdString();
+    switch (step.kind) {
+        case Kind::Type: out << "type \"" << text << '"'; break;
+        case Kind::Key: out << "key " << QKeySequence(step.modifiers | step.key).toString().toStdString(); break;
+        case Kind::Paste: out << "paste \"" << text << '"'; break;
+        case Kind::Click: out << "click at " << step.position; break;
+        case Kind::DoubleClick: out << "double-click at " << step.position; break;
+        case Kind::TripleClick: out << "triple-click at " << step.position; break;
+        case Kind::ShiftClick: out << "shift-click at " << step.position; break;
+        case Kind::Drag: out << "drag from " << step.position << " to " << step.to; break;
+        case Kind::Commit: out << "commit \"" << text << '"'; break;
+        case Kind::Compose: out << "compose \"" << text << "\" then commit it"; break;
+        case Kind::Preedit: out << "compose \"" << text << "\", caret at " << step.position << ", and go on composing"; break;
+        case Kind::Cancel: out << "cancel the composition"; break;
+        case Kind::Reconvert: out << "commit \"" << text << "\" over the two characters before the caret"; break;
+    }
+    return out.str();
+}
+
+std::string Describe(const std::vector<Step>& steps) {
+    std::string all;
+    for (const Step& step : steps) all += "  " + Describe(step) + "\n";
+    return all;
+}
+
+// What each editor shows of itself.
+struct State {
+    QString text;
+    qsizetype cursor = 0;
+    qsizetype anchor = 0;
+    qsizetype top = 0;  // where the row at the top of the viewport starts
+    bool operator==(const State&) const = default;
+};
+
+std::string Describe(const State& state) {
+    return "cursor " + std::to_string(state.cursor) + ", anchor " + std::to_string(state.anchor) + ", top row at " +
+           std::to_string(state.top) + ", text \"" + state.text.toStdString() + '"';
+}
+
+// The two editors, side by side.
+class Pair {
+public:
+    explicit Pair(QSize size) {
+        // Every run starts from the same clipboard.
+        QApplication::clipboard()->clear();
+        for (QAbstractScrollArea* editor : {static_cast<QAbstractScrollArea*>(&ours_), static_cast<QAbstractScrollArea*>(&qt_)}) {
+            editor->setFont(test::EditorFont());
+            editor->resize(size);
+            editor->show();
+        }
+        qt_.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        qt_.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        qt_.setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        qt_.setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    }
+
+    State ours() const {
+        return {ours_.toPlainText(), ours_.cursorPosition(), ours_.anchorPosition(), ours_.positionAt(kTopLeft)};
+    }
+    State qt() const {
+        QString text = qt_.document()->toRawText();
+        text.replace(QChar::ParagraphSeparator, u'\n');
+        const QTextCursor cursor = qt_.textCursor();
+        return {text, cursor.position(), cursor.anchor(), qt_.cursorForPosition(kTopLeft).position()};
+    }
+
+    void run(const Step& step) {
+        act(step);
+        // Both repaint, as they would on a screen: QPlainTextEdit lays out
+        // some lines only then, and may scroll when it does.
+        QCoreApplication::processEvents();
+        // QPlainTextEdit fits its view to the text's end again only when the
+        // count of rows changes as it sees it; after whole lines are
+        // replaced by as many, it can be left showing empty space below the
+        // text (see the list above). Having it fit its view after every step
+        // keeps the rest comparable.
+        QAbstractTextDocumentLayout* layout = qt_.document()->documentLayout();
+        Q_EMIT layout->documentSizeChanged(layout->documentSize());
+    }
+
+private:
+    void act(const Step& step) {
+        switch (step.kind) {
+            case Kind::Type:
+                // One key event per character, as a keyboard sends them.
+                for (const char32_t c : step.text.toUcs4()) {
+                    QKeyEvent press(QEvent::KeyPress, c == u'\t' ? Qt::Key_Tab : Qt::Key_unknown, Qt::NoModifier,
+                                    QString::fromUcs4(&c, 1));
+                    for (QWidget* editor : editors()) QApplication::sendEvent(editor, &press);
+                }
+                break;
+            case Kind::Key:
+                for (QWidget* editor : editors()) QTest::keyClick(editor, step.key, step.modifiers);
+                break;
+            case Kind::Paste: {
+                QApplication::clipboard()->setText(step.text);
+                const QKeyCombination paste = QKeySequence(QKeySequence::Paste)[0];
+                for (QWidget* editor : editors()) QTest::keyClick(editor, paste.key(), paste.keyboardModifiers());
+                break;
+            }
+            case Kind::Click:
+            case Kind::ShiftClick:
+            case Kind::DoubleClick:
+            case Kind::TripleClick:
+                click(step);
+                break;
+            case Kind::Drag:
+                drag(step);
+                break;
+            case Kind::Preedit: {
+                const QList<QInputMethodEvent::Attribute> caret{
+                    {QInputMethodEvent::Cursor, static_cast<int>(step.position), 1, QVariant()}};
+                QInputMethodEvent compose(step.text, caret);
+                for (QWidget* editor : editors()) QApplication::sendEvent(editor, &compose);
+                break;
+            }
+            case Kind::Cancel: {
+                QInputMethodEvent cancel;
+                for (QWidget* editor : editors()) QApplication::sendEvent(editor, &cancel);
+                break;
+            }
+            case Kind::Reconvert: {
+                QInputMethodEvent reconvert;
+                reconvert.setCommitString(step.text, -2, 2);
+                for (QWidget* editor : editors()) QApplication::sendEvent(editor, &reconvert);
+                break;
+            }
+            case Kind::Commit:
+            case Kind::Compose: {
+                if (step.kind == Kind::Compose) {
+                    const QList<QInputMethodEvent::Attribute> cursorAtEnd{
+                        {QInputMethodEvent::Cursor, static_cast<int>(step.text.size()), 1, QVariant()}};
+                    QInputMethodEvent compose(step.text, cursorAtEnd);
+                    for (QWidget* editor : editors()) QApplication::sendEvent(editor, &compose);
+                }
+                QInputMethodEvent commit;
+                commit.setCommitString(step.text);
+                for (QWidget* editor : editors()) QApplication::sendEvent(editor, &commit);
+                break;
+            }
+        }
+    }
+
+    // In the left margin of the top row.
+    static constexpr QPoint kTopLeft{1, 1};
+
+    std::vector<QWidget*> editors() { return {&ours_, &qt_}; }
+
+    // A point in the character's box in each editor, when both show it: a
+    // quarter of the way across, clear of the middle where a click could
+    // go either way, and at least a pixel in, clear of the glyph before.
+    std::optional<std::pair<QPoint, QPoint>> pointsOf(qsizetype position) const {
+        const QString text = ours_.toPlainText();
+        if (position >= text.size()) return std::nullopt;
+        // Only where a character starts: a click can aim at nothing else.
+        const QChar::Category category = text[position].category();
+        if (text[position].isLowSurrogate() || category == QChar::Mark_NonSpacing || category == QChar::Mark_Enclosing) {
+            return std::nullopt;
+        }
+        const QRect ourBox = ours_.characterRect(position);
+        QTextCursor cursor(qt_.document());
+        cursor.setPosition(static_cast<int>(position));
+        const QRect left = qt_.cursorRect(cursor);
+        cursor.setPosition(static_cast<int>(position + 1));
+        const QRect right = qt_.cursorRect(cursor);
+        if (ourBox.isEmpty() || left.top() != right.top()) return std::nullopt;
+        const auto into = [](int width) { return width > 1 ? std::max(1, width / 4) : 0; };
+        const QPoint ourPoint(ourBox.left() + into(ourBox.width()), ourBox.center().y());
+        const QPoint qtPoint(std::min(left.left(), right.left()) + into(std::abs(right.left() - left.left())), left.center().y());
+        if (!ours_.viewport()->rect().contains(ourPoint) || !qt_.viewport()->rect().contains(qtPoint)) return std::nullopt;
+        return std::pair(ourPoint, qtPoint);
+    }
+
+    // A press near a double-click, until the double-click interval ends,
+    // is a triple-click; whether the interval has ended depends on how fast
+    // the steps ran, so such presses are left out, and steps stay
+    // repeatable. Near as QPlainTextEdit measures it: from the top line.
+    QPointF fromTopLine(QPoint qtPoint) const { return QPointF(qtPoint) - qt_.contentOffset(); }
+    bool nearLastDoubleClick(const std::pair<QPoint, QPoint>& points) const {
+        return lastDoubleClick_ &&
+               (fromTopLine(points.second) - *lastDoubleClick_).manhattanLength() < QApplication::startDragDistance();
+    }
+
+    void click(const Step& step) {
+        const auto points = pointsOf(step.position);
+        if (!points || nearLastDoubleClick(*points)) return;
+        // A triple-click ends the interval; a click elsewhere does not.
+        if (step.kind == Kind::DoubleClick) lastDoubleClick_ = fromTopLine(points->second);
+        if (step.kind == Kind::TripleClick) lastDoubleClick_.reset();
+        const auto at = [&](QWidget* editor) { return editor == &ours_ ? points->first : points->second; };
+        for (QWidget* editor : editors()) {
+            QWidget* viewport = static_cast<QAbstractScrollArea*>(editor)->viewport();
+            const Qt::KeyboardModifiers modifiers = step.kind == Kind::ShiftClick ? Qt::ShiftModifier : Qt::NoModifier;
+            if (step.kind == Kind::DoubleClick || step.kind == Kind::TripleClick) {
+                QTest::mouseDClick(viewport, Qt::LeftButton, modifiers, at(editor));
+            } else {
+                QTest::mouseClick(viewport, Qt::LeftButton, modifiers, at(editor));
+            }
+            if (step.kind == Kind::TripleClick) QTest::mouseClick(viewport, Qt::LeftButton, modifiers, at(editor));
+        }
+    }
+
+    void drag(const Step& step) {
+        const auto from = pointsOf(step.position);
+        const auto to = pointsOf(step.to);
+        if (!from || !to || nearLastDoubleClick(*from)) return;
+        // A press on the selection would start dragging it away.
+        const auto [selectionStart, selectionEnd] = ours_.selection();
+        if (selectionStart != selectionEnd && step.position >= selectionStart && step.position <= selectionEnd) return;
+        for (QWidget* editor : editors()) {
+            QWidget* viewport = static_cast<QAbstractScrollArea*>(editor)->viewport();
+            const QPoint start = editor == &ours_ ? from->first : from->second;
+            const QPoint end = editor == &ours_ ? to->first : to->second;
+            QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, start);
+            QMouseEvent move(QEvent::MouseMove, end, viewport->mapToGlobal(end), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(viewport, &move);
+            QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, end);
+        }
+    }
+
+    // Where QPlainTextEdit's text stands in its viewport.
+    class QtEditor : public QPlainTextEdit {
+    public:
+        using QPlainTextEdit::contentOffset;
+    };
+
+    PlainTextEditor ours_;
+    QtEditor qt_;
+    std::optional<QPointF> lastDoubleClick_;
+};
+
+// While an input method composes, it has the keyboard: what reaches the
+// editor is the composition changing, committed or cancelled.
+bool EndsComposition(Kind kind) { return kind == Kind::Commit || kind == Kind::Compose || kind == Kind::Cancel; }
+
+Step RandomCompositionStep(std::mt19937& random) {
+    static const char* const kCompositions[] = {"k", "かんじ", "漢字", "感じ"};
+    switch (random() % 4) {
+        case 0: return {Kind::Commit, QStringLiteral("漢字")};
+        case 1: return {Kind::Cancel};
+        default: {
+            const QString text = QString::fromUtf8(kCompositions[random() % std::size(kCompositions)]);
+            return {Kind::Preedit, text, {}, {}, static_cast<qsizetype>(random() % (text.size() + 1))};
+        }
+    }
+}
+
+// Steps no one could take: keys, clicks or a reconversion in the middle
+// of a composition.
+bool IsPossible(const std::vector<Step>& steps) {
+    bool composing = false;
+    for (const Step& step : steps) {
+        if (composing && step.kind != Kind::Preedit && !EndsComposition(step.kind)) return false;
+        composing = step.kind == Kind::Preedit || (composing && !EndsComposition(step.kind));
+    }
+    return true;
+}
+
+// The steps people take in a hex tool: hex, blanks, punctuation and
+// Japanese, the keys that move and edit, with and without modifiers.
+Step RandomStep(std::mt19937& random, qsizetype textSize, bool composing) {
+    if (composing) return RandomCompositionStep(random);
+    static const char* const kPieces[] = {"4F", "6c ", "0D", " ", "  ", "\t", ":", "12:34", ", ", "日本語", "これは",
+                                          "見出し", "。", "a", "word", "0123456789ABCDEF0123", "-", "(x)", "\u3000",
+                                          "\u00a0", "x\u0301", "テキスト", ".", "x y",
+                                          "4F 6C 0D 0A 54 68 65 20 71 75 69 63 6B 20 62 72 6F 77 6E 20 66 6F 78 "};
+    static const Qt::Key kKeys[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down, Qt::Key_Home, Qt::Key_End,
+                                    Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Return, Qt::Key_Tab,
+                                    Qt::Key_PageUp, Qt::Key_PageDown};
+    static const Qt::KeyboardModifiers kModifiers[] = {Qt::NoModifier, Qt::NoModifier, Qt::ShiftModifier,
+                                                       Qt::ControlModifier, Qt::ControlModifier | Qt::ShiftModifier};
+    const auto piece = [&] {
+        QString text;
+        for (int i = 1 + static_cast<int>(random() % 3); i > 0; --i) text += QString::fromUtf8(kPieces[random() % std::size(kPieces)]);
+        return text;
+    };
+    const auto anywhere = [&] { return static_cast<qsizetype>(random() % (textSize + 1)); };
+    switch (random() % 22) {
+        case 0: case 1: case 2: case 3: case 4:
+            return {Kind::Type, piece()};
+        case 5: case 6: case 7: case 8: case 9: case 10: {
+            const Qt::Key key = kKeys[random() % std::size(kKeys)];
+            Qt::KeyboardModifiers modifiers = kModifiers[random() % std::size(kModifiers)];
+            if (key == Qt::Key_Return || key == Qt::Key_Tab) modifiers = Qt::NoModifier;
+            return {Kind::Key, {}, key, modifiers};
+        }
+        case 11: {
+            static const QKeySequence::StandardKey kCommands[] = {QKeySequence::Undo, QKeySequence::Redo,
+                                                                  QKeySequence::SelectAll, QKeySequence::Copy,
+                                                                  QKeySequence::Cut, QKeySequence::Paste};
+            const QKeyCombination keys = QKeySequence(kCommands[random() % std::size(kCommands)])[0];
+            return {Kind::Key, {}, keys.key(), keys.keyboardModifiers()};
+        }
+        case 12: {
+            static const char* const kClips[] = {"", "41\r\n42", "a\rb", "x\u2029y", "ＡＢ"};
+            return {Kind::Paste, random() % 2 ? piece() : QString::fromUtf8(kClips[random() % std::size(kClips)])};
+        }
+        case 13: return {Kind::Click, {}, {}, {}, anywhere()};
+        case 14: return {Kind::DoubleClick, {}, {}, {}, anywhere()};
+        case 15: return {Kind::TripleClick, {}, {}, {}, anywhere()};
+        case 16: return {Kind::ShiftClick, {}, {}, {}, anywhere()};
+        case 17: return {Kind::Drag, {}, {}, {}, anywhere(), anywhere()};
+        case 18: return {Kind::Commit, random() % 2 ? QStringLiteral("変換") : piece()};
+        case 19: return RandomCompositionStep(random);
+        case 20: return {Kind::Reconvert, QStringLiteral("漢字")};
+        default: return {Kind::Compose, QStringLiteral("にほんご")};
+    }
+}
+
+// Runs `steps` on a fresh pair; the index of the first step after which
+// the two differ, or none.
+std::optional<std::size_t> FirstDifference(const std::vector<Step>& steps, QSize size, State* ours = nullptr,
+                                           State* qt = nullptr) {
+    Pair pair(size);
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        pair.run(steps[i]);
+        if (pair.ours() != pair.qt()) {
+            if (ours != nullptr) *ours = pair.ours();
+            if (qt != nullptr) *qt = pair.qt();
+            return i;
+        }
+    }
+    return std::nullopt;
+}
+
+// Drops every step the difference does not need: first runs of steps,
+// then single ones, until none can go.
+std::vector<Step> Shrink(std::vector<Step> steps, QSize size) {
+    if (const auto first = FirstDifference(steps, size)) steps.resize(*first + 1);
+    for (std::size_t run = steps.size() / 2; run > 0; run /= 2) {
+        for (std::size_t i = 0; i + run <= steps.size();) {
+            std::vector<Step> fewer = steps;
+            fewer.erase(fewer.begin() + static_cast<std::ptrdiff_t>(i), fewer.begin() + static_cast<std::ptrdiff_t>(i + run));
+            if (!IsPossible(fewer)) {
+                ++i;
+            } else if (const auto difference = FirstDifference(fewer, size)) {
+                fewer.resize(*difference + 1);
+                steps = std::move(fewer);
+            } else {
+                ++i;
+            }
+        }
+    }
+    return steps;
+}
+
+class Differential : public testing::TestWithParam<unsigned> {};
+
+TEST_P(Differential, SameTextCaretAndSelectionAfterEveryStep) {
+    std::mt19937 random(GetParam());
+    static const QSize kSizes[] = {{492, 320}, {180, 140}, {300, 90}};
+    const QSize size = kSizes[GetParam() % std::size(kSizes)];
+    std::vector<Step> steps;
+    Pair pair(size);
+    bool composing = false;
+    for (int i = 0; i < 300; ++i) {
+        steps.push_back(RandomStep(random, pair.ours().text.size(), composing));
+        composing = steps.back().kind == Kind::Preedit || (composing && !EndsComposition(steps.back().kind));
+        pair.run(steps.back());
+        if (pair.ours() != pair.qt()) {
+            const std::vector<Step> shrunk = Shrink(steps, size);
+            State ours;
+            State qt;
+            FirstDifference(shrunk, size, &ours, &qt);
+            FAIL() << "after these steps, at " << size.width() << "x" << size.height() << ":\n"
+                   << Describe(shrunk) << "the editor has " << Describe(ours) << "\nQPlainTextEdit has " << Describe(qt);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, Differential, testing::Range(1u, 33u));
+
+}  // namespace
+}  // namespace hexquill
