@@ -12,6 +12,7 @@ packages=(
     desktop-file-utils appstream binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
     clang libclang-rt-14-dev
     g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix googletest wine wine64
+    xvfb xauth
 )
 
 install_missing() {

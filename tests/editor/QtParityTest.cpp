@@ -1,0 +1,178 @@
+// Where the editor once behaved otherwise than QPlainTextEdit, each case
+// is run on both, side by side, and both must end as written here: the
+// text, the caret and the selection, and for the cases about the view the
+// row at its top.
+
+#include <gtest/gtest.h>
+#include <optional>
+#include <vector>
+
+#include "tests/editor/SideBySide.h"
+#include "tests/support/QtPrinters.h"
+
+namespace hexquill {
+namespace {
+
+using test::Kind;
+using test::Pair;
+using test::State;
+using test::Step;
+
+struct ParityCase {
+    const char* name;
+    std::vector<Step> steps;
+    State expected;           // the top compared only when `view` is set
+    bool view = false;
+    QSize size = {492, 320};  // the main window's editor
+};
+
+void PrintTo(const ParityCase& c, std::ostream* os) { *os << c.name; }
+
+Step Type(const char* text) { return {Kind::Type, QString::fromUtf8(text)}; }
+Step Paste(const QString& text) { return {Kind::Paste, text}; }
+Step Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) { return {Kind::Key, {}, key, modifiers}; }
+Step Press(QKeySequence::StandardKey standard) {
+    const QKeyCombination keys = QKeySequence(standard)[0];
+    return {Kind::Key, {}, keys.key(), keys.keyboardModifiers()};
+}
+Step Mouse(Kind kind, qsizetype position, qsizetype to = 0) { return {kind, {}, {}, {}, position, to}; }
+
+QString Lines(int count) {
+    QString text;
+    for (int i = 0; i < count; ++i) text += QStringLiteral("line %1\n").arg(i);
+    text.chop(1);
+    return text;
+}
+
+class QtParity : public testing::TestWithParam<ParityCase> {};
+
+TEST_P(QtParity, EndsAsQPlainTextEditDoes) {
+    const ParityCase& c = GetParam();
+    Pair pair(c.size);
+    for (const Step& step : c.steps) pair.run(step);
+    State expected = c.expected;
+    State ours = pair.ours();
+    State qt = pair.qt();
+    if (!c.view) ours.top = qt.top = expected.top = 0;
+    EXPECT_EQ(test::Describe(qt), test::Describe(expected)) << "QPlainTextEdit itself";
+    EXPECT_EQ(test::Describe(ours), test::Describe(expected));
+}
+
+const QString kHexAndJapanese = QStringLiteral("41 42 これは 見出し 43 44");
+const QString kJapaneseWords = QStringLiteral("あいう 日本語 えお");
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, QtParity,
+    testing::Values(
+        // Word steps stop at blanks and between scripts.
+        ParityCase{"WordDeleteBeforeJapaneseKeepsTheHexBeforeIt",
+                   {Paste(kHexAndJapanese), Mouse(Kind::Click, 13), Press(QKeySequence::DeleteStartOfWord)},
+                   {QStringLiteral("41 42 これは  43 44"), 10, 10}},
+        ParityCase{"WordDeleteTakesOneJapaneseWord",
+                   {Paste(kJapaneseWords), Press(QKeySequence::DeleteStartOfWord)},
+                   {QStringLiteral("あいう 日本語 "), 8, 8}},
+        ParityCase{"DoubleClickSelectsOneJapaneseWord",
+                   {Paste(kJapaneseWords), Mouse(Kind::DoubleClick, 5)},
+                   {kJapaneseWords, 7, 4}},
+        ParityCase{"ControlRightStopsAfterAJapaneseWord",
+                   {Paste(kJapaneseWords), Press(Qt::Key_Home), Press(Qt::Key_Right, Qt::ControlModifier)},
+                   {kJapaneseWords, 4, 4}},
+        // The clipboard
+        ParityCase{"EmptyPasteLeavesTheSelection",
+                   {Type("41 42"), Press(QKeySequence::SelectAll), Paste(QString())},
+                   {QStringLiteral("41 42"), 5, 0}},
+        // Undo
+        ParityCase{"UndoOfBackspaceSelectsNothing",
+                   {Type("abc"), Press(Qt::Key_End, Qt::ControlModifier), Press(Qt::Key_Backspace), Press(QKeySequence::Undo)},
+                   {QStringLiteral("abc"), 3, 3}},
+        ParityCase{"UndoOfDeleteSelectsNothing",
+                   {Type("abc"), Press(Qt::Key_Home), Press(Qt::Key_Delete), Press(QKeySequence::Undo)},
+                   {QStringLiteral("abc"), 1, 1}},
+        ParityCase{"UndoOfAReplacementSelectsNothing",
+                   {Type("abc"), Press(Qt::Key_Left, Qt::ShiftModifier), Type("x"), Press(QKeySequence::Undo)},
+                   {QStringLiteral("abc"), 3, 3}},
+        ParityCase{"BackspacesUndoAsOne",
+                   {Type("abcd"), Press(Qt::Key_Backspace), Press(Qt::Key_Backspace), Press(Qt::Key_Backspace),
+                    Press(QKeySequence::Undo)},
+                   {QStringLiteral("abcd"), 4, 4}},
+        ParityCase{"DeletesUndoAsOne",
+                   {Type("abcd"), Press(Qt::Key_Home), Press(Qt::Key_Delete), Press(Qt::Key_Delete), Press(Qt::Key_Delete),
+                    Press(QKeySequence::Undo)},
+                   {QStringLiteral("abcd"), 3, 3}},
+        // Selection and movement
+        ParityCase{"ShiftUpOnTheFirstRowSelectsToTheStart",
+                   {Type("abc"), Press(Qt::Key_Left), Press(Qt::Key_Up, Qt::ShiftModifier)},
+                   {QStringLiteral("abc"), 0, 2}},
+        ParityCase{"ShiftDownOnTheLastRowSelectsToTheEnd",
+                   {Type("abc"), Press(Qt::Key_Home), Press(Qt::Key_Right), Press(Qt::Key_Down, Qt::ShiftModifier)},
+                   {QStringLiteral("abc"), 3, 1}},
+        ParityCase{"UpWithNoRowAboveLeavesTheCaret",
+                   {Type("\u0301"), Press(Qt::Key_Up)},
+                   {QStringLiteral("\u0301"), 1, 1}},
+        ParityCase{"PageDownWithNoRowBelowLeavesTheCaret",
+                   {Type("ab"), Press(Qt::Key_Left), Press(Qt::Key_PageDown)},
+                   {QStringLiteral("ab"), 1, 1}},
+        ParityCase{"SelectAllForgetsTheColumn",
+                   {Paste(QStringLiteral("abc\ndefgh")), Press(Qt::Key_Home, Qt::ControlModifier), Press(Qt::Key_Right),
+                    Press(Qt::Key_Down), Press(QKeySequence::SelectAll), Press(Qt::Key_Up, Qt::ShiftModifier)},
+                   {QStringLiteral("abc\ndefgh"), 3, 0}},
+        ParityCase{"TripleClickSelectsTheLine",
+                   {Paste(QStringLiteral("41 42\n43 44\n45")), Mouse(Kind::TripleClick, 7)},
+                   {QStringLiteral("41 42\n43 44\n45"), 12, 6}},
+        ParityCase{"DoubleClickThenDragExtendsByWords",
+                   {Paste(QStringLiteral("41 42 43 44")), Mouse(Kind::WordDrag, 4, 9)},
+                   {QStringLiteral("41 42 43 44"), 9, 3}},
+        ParityCase{"ArrowsMoveVisuallyInRightToLeftText",
+                   {Paste(QStringLiteral("abc \u05E9\u05DC\u05D5\u05DD")), Press(Qt::Key_Home), Press(Qt::Key_End),
+                    Press(Qt::Key_Left), Press(Qt::Key_Left)},
+                   {QStringLiteral("abc \u05E9\u05DC\u05D5\u05DD"), 6, 6}},
+        // The view keeps as much text on screen as there is.
+        ParityCase{"DeletingToTheEndKeepsTheViewFull",
+                   {Paste(Lines(60)), Press(Qt::Key_End, Qt::ControlModifier), Press(Qt::Key_Up), Press(Qt::Key_Up),
+                    Press(Qt::Key_Up), Press(Qt::Key_Up), Press(Qt::Key_Home),
+                    Press(Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier), Press(Qt::Key_Delete)},
+                   {Lines(55) + u'\n', 430, 430, 366},
+                   true,
+                   {180, 140}},
+        ParityCase{"PastingOverEverythingKeepsTheViewFull",
+                   {Paste(Lines(60)), Press(Qt::Key_End, Qt::ControlModifier), Press(QKeySequence::SelectAll),
+                    Paste(Lines(3))},
+                   {Lines(3), 20, 20, 0},
+                   true,
+                   {180, 140}}),
+    [](const testing::TestParamInfo<ParityCase>& info) { return std::string(info.param.name); });
+
+
+// Selected line ends and selected empty lines show the selection's colour,
+// pixel for pixel as QPlainTextEdit draws them.
+TEST(QtParityPaint, SelectionOverLineEndsIsDrawnAsQtDrawsIt) {
+    Pair pair({300, 120});
+    pair.run(Paste(QStringLiteral("41 42\n\n43 44 45\n46")));
+    pair.run(Mouse(Kind::Click, 3));
+    pair.run(Press(Qt::Key_Down, Qt::ShiftModifier));
+    pair.run(Press(Qt::Key_Down, Qt::ShiftModifier));
+    pair.run(Press(Qt::Key_Right, Qt::ShiftModifier));
+    const auto [ours, qt] = pair.viewports();
+    const QImage ourImage = ours.toImage();
+    const QImage qtImage = qt.toImage();
+    ASSERT_EQ(ourImage.size(), qtImage.size());
+    EXPECT_TRUE(ourImage == qtImage);
+    if (ourImage != qtImage) {
+        ourImage.save(QStringLiteral("selection-ours.png"));
+        qtImage.save(QStringLiteral("selection-qt.png"));
+    }
+}
+
+// Held still below the editor, the button keeps the view scrolling and the
+// selection growing, row after row, until the text's end.
+TEST(QtParityMouse, HeldBelowTheViewTheSelectionGrowsToTheEnd) {
+    Pair pair({180, 140});
+    pair.run(Paste(Lines(100)));
+    pair.run(Press(Qt::Key_Home, Qt::ControlModifier));
+    pair.holdBelow(2, 2000);
+    EXPECT_EQ(test::Describe(pair.ours()), test::Describe(pair.qt()));
+    EXPECT_EQ(pair.ours().cursor, Lines(100).size());
+}
+
+}  // namespace
+}  // namespace hexquill
