@@ -8,6 +8,7 @@
 // Times are medians over the repetitions; the peak is the process's largest
 // resident set, beside the size of the text.
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
@@ -48,6 +49,7 @@ const Case kCases[] = {
     {"1 MiB, one line of spaced pairs", Shape::kOneSpacedLine, 1 * kMiB},
     {"8 MiB, lines of 32 digits", Shape::kLinesOf32Digits, 8 * kMiB},
     {"8 MiB, one solid line", Shape::kOneSolidLine, 8 * kMiB},
+    {"32 MiB, one solid line", Shape::kOneSolidLine, 32 * kMiB},
     {"32 MiB, lines of 32 digits", Shape::kLinesOf32Digits, 32 * kMiB},
     {"128 MiB, lines of 32 digits", Shape::kLinesOf32Digits, 128 * kMiB},
     {"128 MiB, one solid line", Shape::kOneSolidLine, 128 * kMiB},
@@ -113,14 +115,15 @@ Timings PasteAndConvert(hexquill::MainWindow& window, const QString& text, const
     return timings;
 }
 
-// Median time of `act` followed by a repaint of the editor, in milliseconds.
+// Median time of `act` followed by a repaint of the editor (when there is
+// one), in milliseconds.
 double MedianMilliseconds(QWidget* editor, const std::function<void()>& act) {
     std::vector<double> times;
     for (int i = 0; i < 15; ++i) {
         QElapsedTimer clock;
         clock.start();
         act();
-        editor->repaint();
+        if (editor != nullptr) editor->repaint();
         times.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
     }
     std::sort(times.begin(), times.end());
@@ -161,6 +164,29 @@ void PrintResponsiveness(hexquill::PlainTextEditor* editor) {
     });
     std::printf("%-34s type at end %.2f ms, at start %.2f ms, page down %.2f ms, wheel %.2f ms, select to end %.2f ms\n",
                 "", typeAtEnd, typeAtStart, pageDown, wheel, selectToEnd);
+
+    // The state right after a paste: the caret at the end.
+    Press(editor, QKeySequence::MoveToEndOfDocument);
+    QWidget* window = editor->window();
+    int widen = 0;
+    const double resize = MedianMilliseconds(editor, [window, &widen] {
+        widen = 20 - widen;
+        window->resize(window->width() + (widen > 0 ? widen : -20), window->height());
+    });
+    QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(editor)->textInterface();
+    const int end = text->characterCount();
+    const auto query = [text, end](QAccessible::TextBoundaryType boundary) {
+        return MedianMilliseconds(nullptr, [text, end, boundary] {
+            int start = 0;
+            int stop = 0;
+            text->textAtOffset(end - 1, boundary, &start, &stop);
+            text->textBeforeOffset(end / 2, boundary, &start, &stop);
+            text->textAfterOffset(end / 2, boundary, &start, &stop);
+        });
+    };
+    std::printf("%-34s resize and repaint %.2f ms; screen reader character %.3f ms, word %.3f ms, line %.3f ms\n", "",
+                resize, query(QAccessible::CharBoundary), query(QAccessible::WordBoundary),
+                query(QAccessible::LineBoundary));
 }
 
 long PeakResidentKiB() {

@@ -12,7 +12,10 @@ namespace hexquill {
 
 namespace {
 
-// How far a sentence is looked for either side of an offset.
+// How far a word or a sentence is looked for either side of an offset:
+// screen readers ask at every caret move, and a run of digits millions
+// long would be one word. Longer ones are read in pieces.
+constexpr qsizetype kWordReach = 4096;
 constexpr qsizetype kSentenceReach = 4096;
 
 int ToInt(qsizetype value) {
@@ -139,10 +142,8 @@ private:
         switch (type) {
             case QAccessible::CharBoundary:
                 return {offset, navigation.nextCharacter(offset)};
-            case QAccessible::WordBoundary: {
-                const qsizetype start = navigation.startOfWord(offset).value_or(offset);
-                return {start, navigation.endOfWord(start).value_or(start)};
-            }
+            case QAccessible::WordBoundary:
+                return navigation.wordAround(offset, kWordReach);
             case QAccessible::LineBoundary:
                 return editor()->rowEdges(offset);
             case QAccessible::SentenceBoundary: {

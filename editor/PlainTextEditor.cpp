@@ -726,7 +726,8 @@ void PlainTextEditor::ensureCursorVisible() {
 // After the caret or the anchor may have moved: screen readers and input
 // methods hear of it, the caret shows at once.
 void PlainTextEditor::cursorChanged(qsizetype oldCursor, qsizetype oldAnchor) {
-    pageCaretY_.reset();
+    // Page steps remember where the caret stood until it moves.
+    if (cursor_ != oldCursor) pageCaretY_.reset();
     caretOn_ = hasFocus();
     if (QAccessible::isActive() && (cursor_ != oldCursor || anchor_ != oldAnchor)) {
         if (hasSelection() || oldCursor != oldAnchor) {

@@ -258,6 +258,15 @@ RowBreaker::RowEnd RowBreaker::rowEnds(qsizetype start, qint64 width, bool break
                     break;
                 }
                 if (breakAnywhere && has(position, kCharacterBoundary)) break;
+                // A word already too wide ends the line before it, or, first
+                // on the line, has it broken anywhere: the rest of the word
+                // changes neither, and need not be measured (Qt measures it,
+                // which makes long runs without breaks quadratic).
+                if (!breakAnywhere && newWidth() > width) {
+                    if (line.length == 0) return rowEnds(start, width, true);
+                    atBreak = true;
+                    break;
+                }
             } while (!has(position, kItemStart));
 
             if ((has(position, kItemStart) || has(position, kBreakBefore)) && text_[position - 1] == QChar::SoftHyphen) {

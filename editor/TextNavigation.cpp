@@ -87,12 +87,7 @@ qsizetype TextNavigation::nextWord(qsizetype position) const {
     if (position >= buffer_.size()) return buffer_.size();
     const qsizetype end = buffer_.lineEnd(buffer_.lineOf(position));
     if (position == end) return position + 1;
-    if (isSeparator(position)) {
-        do ++position;
-        while (position < end && isSeparator(position));
-    } else {
-        while (position < end && !isBlank(position) && !isSeparator(position)) ++position;
-    }
+    position = wordEndWithin(position, end);
     while (position < end && isBlank(position)) ++position;
     return position;
 }
@@ -101,12 +96,29 @@ qsizetype TextNavigation::previousWord(qsizetype position) const {
     if (position <= 0) return 0;
     const qsizetype start = buffer_.lineStart(buffer_.lineOf(position));
     if (position == start) return position - 1;
-    while (position > start && isBlank(position - 1)) --position;
-    if (position > start && isSeparator(position - 1)) {
+    return wordStartWithin(position, start);
+}
+
+// Back over blanks, then over a word or a run of separators, not before
+// `lowest`.
+qsizetype TextNavigation::wordStartWithin(qsizetype position, qsizetype lowest) const {
+    while (position > lowest && isBlank(position - 1)) --position;
+    if (position > lowest && isSeparator(position - 1)) {
         do --position;
-        while (position > start && isSeparator(position - 1));
+        while (position > lowest && isSeparator(position - 1));
     } else {
-        while (position > start && !isBlank(position - 1) && !isSeparator(position - 1)) --position;
+        while (position > lowest && !isBlank(position - 1) && !isSeparator(position - 1)) --position;
+    }
+    return position;
+}
+
+// On over a word or a run of separators, not past `highest`.
+qsizetype TextNavigation::wordEndWithin(qsizetype position, qsizetype highest) const {
+    if (isSeparator(position)) {
+        do ++position;
+        while (position < highest && isSeparator(position));
+    } else {
+        while (position < highest && !isBlank(position) && !isSeparator(position)) ++position;
     }
     return position;
 }
@@ -117,19 +129,25 @@ std::optional<qsizetype> TextNavigation::startOfWord(qsizetype position) const {
     const qsizetype end = buffer_.lineEnd(line);
     if (position == start) return std::nullopt;
     if (position == end && (isBlank(position - 1) || isSeparator(position - 1))) return std::nullopt;
-    return previousWord(position < end ? position + 1 : position);
+    return wordStartWithin(position < end ? position + 1 : position, start);
 }
 
 std::optional<qsizetype> TextNavigation::endOfWord(qsizetype position) const {
     const qsizetype end = buffer_.lineEnd(buffer_.lineOf(position));
     if (position >= end) return std::nullopt;
-    if (isSeparator(position)) {
-        do ++position;
-        while (position < end && isSeparator(position));
-    } else {
-        while (position < end && !isBlank(position) && !isSeparator(position)) ++position;
+    return wordEndWithin(position, end);
+}
+
+std::pair<qsizetype, qsizetype> TextNavigation::wordAround(qsizetype position, qsizetype reach) const {
+    const qsizetype line = buffer_.lineOf(position);
+    const qsizetype lineStart = buffer_.lineStart(line);
+    const qsizetype lineEnd = buffer_.lineEnd(line);
+    qsizetype start = position;
+    if (position != lineStart && !(position == lineEnd && (isBlank(position - 1) || isSeparator(position - 1)))) {
+        start = wordStartWithin(position < lineEnd ? position + 1 : position, std::max(lineStart, position - reach));
     }
-    return position;
+    if (start >= lineEnd) return {start, start};
+    return {start, wordEndWithin(start, std::min(lineEnd, position + reach))};
 }
 
 }  // namespace hexquill

@@ -2,6 +2,7 @@
 
 #include <QtGlobal>
 #include <optional>
+#include <utility>
 
 namespace hexquill {
 
@@ -30,9 +31,15 @@ public:
     // a blank or separator at its end (start), or at its end (end).
     std::optional<qsizetype> startOfWord(qsizetype position) const;
     std::optional<qsizetype> endOfWord(qsizetype position) const;
+    // The word at `position` as a double click takes it, looked for no
+    // further than `reach` characters away: a run of millions of digits
+    // is one word, and a screen reader asks for the word at every step.
+    std::pair<qsizetype, qsizetype> wordAround(qsizetype position, qsizetype reach) const;
     bool isCharacterBoundary(qsizetype position) const;
 
 private:
+    qsizetype wordStartWithin(qsizetype position, qsizetype lowest) const;
+    qsizetype wordEndWithin(qsizetype position, qsizetype highest) const;
     bool isBlank(qsizetype position) const;
     bool isSeparator(qsizetype position) const;
 

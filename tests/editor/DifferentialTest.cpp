@@ -18,11 +18,17 @@
 //     makes the row that holds one as tall as that font's line, the editor
 //     keeps every row the same height, so clicks and page steps would land
 //     on other rows. Right-to-left text has a test of its own.
-//   - A click on the pixel or so that a row's last glyph draws past its
-//     advance, before blanks the row wrapped at ('は' here): Qt measures
-//     that overhang, for where such a click lands, on a glyph of the next
-//     run of text rather than the row's own, so the editor, which stops
-//     the row at its last glyph's advance, lands on the other side of it.
+//   - Where a row ends when a click or the caret's remembered column
+//     (Up, Down, page steps) falls just past its last character: Qt adds
+//     to the row the pixel or so by which a glyph draws past its advance,
+//     and where the next row starts a new run of text (other script, or
+//     after a tab) it takes that overhang from a glyph of the next run, not
+//     the row's own ('は' before blanks, a tab ending at a tab stop). The
+//     editor ends such a row at its last character's advance, so a caret
+//     one tab stop further along, or a click in that pixel, lands on the
+//     other side of the row's last character. The steps click a pixel
+//     into a character's box; a column exactly at a tab stop is rare in
+//     the random steps and is not among the seeds below.
 //   - The view after an edit that replaces whole lines with as many lines
 //     (a triple-clicked line, or lines up to the end, replaced by a line
 //     break): QPlainTextEdit does not notice that the text got shorter and

@@ -1,0 +1,293 @@
+// A screen reader's calls come from any program on the accessibility bus,
+// with any integers: each is clamped to the text, ranges are ordered as
+// Qt's own text interfaces order them, and nothing outside the text is
+// ever read or changed.
+
+#include <QAccessible>
+#include <QAccessibleEditableTextInterface>
+#include <QAccessibleTextInterface>
+#include <climits>
+#include <functional>
+#include <gtest/gtest.h>
+#include <random>
+
+#include "editor/PlainTextEditor.h"
+#include "tests/editor/TestFont.h"
+#include "tests/support/QtPrinters.h"
+
+namespace hexquill {
+namespace {
+
+const QString kText = QStringLiteral("41 42\n43");  // 8 characters
+constexpr int kLength = 8;
+
+class AccessibleEditorTest : public testing::Test {
+public:
+    AccessibleEditorTest() {
+        editor_.setFont(test::EditorFont());
+        editor_.resize(300, 120);
+        editor_.setPlainText(kText);
+        editor_.show();
+        accessible_ = QAccessible::queryAccessibleInterface(&editor_);
+    }
+
+    QAccessibleTextInterface* text() const { return accessible_->textInterface(); }
+    QAccessibleEditableTextInterface* editable() const { return accessible_->editableTextInterface(); }
+
+    PlainTextEditor editor_;
+    QAccessibleInterface* accessible_ = nullptr;
+};
+
+// A call and what it answers, written out: "text [start,end)" and the like.
+struct ExtremeCall {
+    const char* name;
+    std::function<QString(AccessibleEditorTest&)> call;
+    QString answer;
+    QString textAfter = kText;
+};
+
+void PrintTo(const ExtremeCall& c, std::ostream* os) { *os << c.name; }
+
+class ExtremeCalls : public AccessibleEditorTest, public testing::WithParamInterface<ExtremeCall> {};
+
+TEST_P(ExtremeCalls, AreClampedToTheText) {
+    EXPECT_EQ(GetParam().call(*this), GetParam().answer);
+    EXPECT_EQ(editor_.toPlainText(), GetParam().textAfter);
+    const auto [from, to] = editor_.selection();
+    EXPECT_GE(from, 0);
+    EXPECT_LE(to, editor_.toPlainText().size());
+}
+
+QString Range(const QString& text, int start, int end) {
+    return QStringLiteral("%1 [%2,%3)").arg(text).arg(start).arg(end);
+}
+
+QString At(AccessibleEditorTest& t, int offset, QAccessible::TextBoundaryType type) {
+    int start = -1;
+    int end = -1;
+    const QString text = t.text()->textAtOffset(offset, type, &start, &end);
+    return Range(text, start, end);
+}
+
+QString Before(AccessibleEditorTest& t, int offset, QAccessible::TextBoundaryType type) {
+    int start = -1;
+    int end = -1;
+    const QString text = t.text()->textBeforeOffset(offset, type, &start, &end);
+    return Range(text, start, end);
+}
+
+QString After(AccessibleEditorTest& t, int offset, QAccessible::TextBoundaryType type) {
+    int start = -1;
+    int end = -1;
+    const QString text = t.text()->textAfterOffset(offset, type, &start, &end);
+    return Range(text, start, end);
+}
+
+QString Selection(AccessibleEditorTest& t) {
+    int start = -1;
+    int end = -1;
+    t.text()->selection(0, &start, &end);
+    return QStringLiteral("%1 selected [%2,%3), caret %4")
+        .arg(t.text()->selectionCount())
+        .arg(start)
+        .arg(end)
+        .arg(t.text()->cursorPosition());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExtremeCalls,
+    testing::Values(
+        ExtremeCall{"TextFromMinToMax", [](auto& t) { return t.text()->text(INT_MIN, INT_MAX); }, kText},
+        ExtremeCall{"TextInvertedFromPastTheEnd", [](auto& t) { return t.text()->text(10, -INT_MAX); }, kText},
+        ExtremeCall{"TextInverted", [](auto& t) { return t.text()->text(5, 3); }, QStringLiteral("42")},
+        ExtremeCall{"TextBeforeTheStart", [](auto& t) { return t.text()->text(-1, 0); }, QString()},
+        ExtremeCall{"TextAfterTheEnd", [](auto& t) { return t.text()->text(kLength, kLength + 1); }, QString()},
+        ExtremeCall{"CharacterAtMax", [](auto& t) { return At(t, INT_MAX, QAccessible::CharBoundary); },
+                    Range(QString(), 8, 8)},
+        ExtremeCall{"WordAtMin", [](auto& t) { return At(t, INT_MIN, QAccessible::WordBoundary); },
+                    Range(QStringLiteral("41"), 0, 2)},
+        ExtremeCall{"LineAtTheEnd", [](auto& t) { return At(t, kLength, QAccessible::LineBoundary); },
+                    Range(QStringLiteral("43"), 6, 8)},
+        ExtremeCall{"ParagraphAtMinusOne", [](auto& t) { return At(t, -1, QAccessible::ParagraphBoundary); },
+                    Range(QStringLiteral("41 42"), 0, 5)},
+        ExtremeCall{"WholeTextAtMax", [](auto& t) { return At(t, INT_MAX, QAccessible::NoBoundary); },
+                    Range(kText, 0, 8)},
+        ExtremeCall{"CharacterBeforeMin", [](auto& t) { return Before(t, INT_MIN, QAccessible::CharBoundary); },
+                    Range(QStringLiteral("4"), 0, 1)},
+        ExtremeCall{"WordBeforeMax", [](auto& t) { return Before(t, INT_MAX, QAccessible::WordBoundary); },
+                    Range(QStringLiteral("42"), 3, 5)},
+        ExtremeCall{"LineAfterMax", [](auto& t) { return After(t, INT_MAX, QAccessible::LineBoundary); },
+                    Range(QStringLiteral("43"), 6, 8)},
+        // As in Qt: what follows a line's last sentence is looked for from
+        // the line's end, which belongs to that line.
+        ExtremeCall{"SentenceAfterMin", [](auto& t) { return After(t, INT_MIN, QAccessible::SentenceBoundary); },
+                    Range(QStringLiteral("41 42"), 0, 5)},
+        ExtremeCall{"AttributesAtMin",
+                    [](auto& t) {
+                        int start = -1;
+                        int end = -1;
+                        t.text()->attributes(INT_MIN, &start, &end);
+                        return QStringLiteral("[%1,%2)").arg(start).arg(end);
+                    },
+                    QStringLiteral("[0,0)")},
+        ExtremeCall{"CharacterRectAtMaxIsTheEnd",
+                    [](auto& t) {
+                        return QString::number(t.text()->characterRect(INT_MAX) == t.text()->characterRect(kLength));
+                    },
+                    QStringLiteral("1")},
+        ExtremeCall{"OffsetAtAFarPoint",
+                    [](auto& t) { return QString::number(t.text()->offsetAtPoint(QPoint(INT_MAX, INT_MIN))); },
+                    QStringLiteral("-1")},
+        ExtremeCall{"ScrollToAnInvertedExtremeRange",
+                    [](auto& t) {
+                        t.text()->scrollToSubstring(INT_MAX, INT_MIN);
+                        return Selection(t);
+                    },
+                    QStringLiteral("0 selected [0,0), caret 0")},
+        ExtremeCall{"SetSelectionFromMaxToMin",
+                    [](auto& t) {
+                        t.text()->setSelection(0, INT_MAX, INT_MIN);
+                        return Selection(t);
+                    },
+                    QStringLiteral("1 selected [0,8), caret 0")},
+        ExtremeCall{"SetSelectionOfAnotherIndex",
+                    [](auto& t) {
+                        t.text()->setSelection(INT_MAX, 1, 2);
+                        return Selection(t);
+                    },
+                    QStringLiteral("0 selected [0,0), caret 0")},
+        ExtremeCall{"AddSelectionPastTheEnd",
+                    [](auto& t) {
+                        t.text()->addSelection(kLength - 1, kLength + 1);
+                        return Selection(t);
+                    },
+                    QStringLiteral("1 selected [7,8), caret 8")},
+        ExtremeCall{"RemoveSelectionOfMinIndex",
+                    [](auto& t) {
+                        t.text()->setSelection(0, 0, 2);
+                        t.text()->removeSelection(INT_MIN);
+                        return Selection(t);
+                    },
+                    QStringLiteral("1 selected [0,2), caret 2")},
+        ExtremeCall{"SelectionOfMaxIndex",
+                    [](auto& t) {
+                        t.text()->setSelection(0, 0, 2);
+                        int start = -1;
+                        int end = -1;
+                        t.text()->selection(INT_MAX, &start, &end);
+                        return QStringLiteral("[%1,%2)").arg(start).arg(end);
+                    },
+                    QStringLiteral("[0,0)")},
+        ExtremeCall{"CaretToMin",
+                    [](auto& t) {
+                        t.text()->setCursorPosition(INT_MIN);
+                        return Selection(t);
+                    },
+                    QStringLiteral("0 selected [0,0), caret 0")},
+        ExtremeCall{"CaretToMax",
+                    [](auto& t) {
+                        t.text()->setCursorPosition(INT_MAX);
+                        return Selection(t);
+                    },
+                    QStringLiteral("0 selected [0,0), caret 8")},
+        ExtremeCall{"DeleteFromMinToMax",
+                    [](auto& t) {
+                        t.editable()->deleteText(INT_MIN, INT_MAX);
+                        return Selection(t);
+                    },
+                    QStringLiteral("0 selected [0,0), caret 0"), QString()},
+        ExtremeCall{"DeleteInverted",
+                    [](auto& t) {
+                        t.editable()->deleteText(5, 3);
+                        return Selection(t);
+                    },
+                    QStringLiteral("0 selected [0,0), caret 3"), QStringLiteral("41 \n43")},
+        ExtremeCall{"InsertAtMax",
+                    [](auto& t) {
+                        t.editable()->insertText(INT_MAX, QStringLiteral(" 44"));
+                        return Selection(t);
+                    },
+                    QStringLiteral("0 selected [0,0), caret 11"), kText + QStringLiteral(" 44")},
+        ExtremeCall{"InsertAtMin",
+                    [](auto& t) {
+                        t.editable()->insertText(INT_MIN, QStringLiteral("40 "));
+                        return Selection(t);
+                    },
+                    QStringLiteral("0 selected [0,0), caret 3"), QStringLiteral("40 ") + kText},
+        ExtremeCall{"ReplaceFromPastTheEndToMinusOne",
+                    [](auto& t) {
+                        t.editable()->replaceText(kLength + 1, -1, QStringLiteral("FF"));
+                        return Selection(t);
+                    },
+                    QStringLiteral("0 selected [0,0), caret 2"), QStringLiteral("FF")}),
+    [](const testing::TestParamInfo<ExtremeCall>& info) { return std::string(info.param.name); });
+
+TEST_F(AccessibleEditorTest, ScrollToSubstringScrollsAndLeavesTheSelection) {
+    editor_.setPlainText(QStringLiteral("00 11 22 33\n").repeated(200));
+    editor_.setSelection(1, 2);
+    const int far = 150 * 12 + 3;
+    ASSERT_TRUE(editor_.characterRect(far).isEmpty());
+    text()->scrollToSubstring(far, far + 2);
+    EXPECT_FALSE(editor_.characterRect(far).isEmpty());
+    EXPECT_FALSE(editor_.characterRect(far + 2).isEmpty());
+    EXPECT_EQ(editor_.selection(), (std::pair<qsizetype, qsizetype>(1, 2)));
+}
+
+// Any mix of calls with extreme and ordinary integers, from a fixed seed:
+// in the sanitizer build an overflow anywhere stops the run. The text may
+// change only through the editing calls, and every answer lies within it.
+TEST_F(AccessibleEditorTest, RandomCallsStayWithinTheText) {
+    std::mt19937 random(20261215);
+    const auto integer = [&] {
+        static const int kExtremes[] = {INT_MIN, INT_MIN + 1, -2, -1, 0, 1, 7, 8, 9, INT_MAX - 1, INT_MAX};
+        return random() % 3 == 0 ? static_cast<int>(random() % 20) - 5 : kExtremes[random() % std::size(kExtremes)];
+    };
+    static const QAccessible::TextBoundaryType kBoundaries[] = {
+        QAccessible::CharBoundary, QAccessible::WordBoundary, QAccessible::SentenceBoundary,
+        QAccessible::ParagraphBoundary, QAccessible::LineBoundary, QAccessible::NoBoundary};
+    for (int i = 0; i < 3000; ++i) {
+        const QString before = editor_.toPlainText();
+        int start = -1;
+        int end = -1;
+        QString answer;
+        bool edits = false;
+        switch (random() % 14) {
+            case 0: answer = text()->text(integer(), integer()); break;
+            case 1: answer = text()->textAtOffset(integer(), kBoundaries[random() % 6], &start, &end); break;
+            case 2: answer = text()->textBeforeOffset(integer(), kBoundaries[random() % 6], &start, &end); break;
+            case 3: answer = text()->textAfterOffset(integer(), kBoundaries[random() % 6], &start, &end); break;
+            case 4: text()->characterRect(integer()); break;
+            case 5: text()->offsetAtPoint(QPoint(integer(), integer())); break;
+            case 6: text()->scrollToSubstring(integer(), integer()); break;
+            case 7: text()->attributes(integer(), &start, &end); break;
+            case 8: text()->setSelection(integer(), integer(), integer()); break;
+            case 9: text()->setCursorPosition(integer()); break;
+            case 10: text()->selection(integer(), &start, &end); break;
+            case 11: text()->removeSelection(integer()); break;
+            case 12:
+                editable()->replaceText(integer(), integer(), random() % 2 ? QStringLiteral("0A") : QString());
+                edits = true;
+                break;
+            default:
+                editable()->insertText(integer(), QStringLiteral("B"));
+                edits = true;
+                break;
+        }
+        const QString after = editor_.toPlainText();
+        if (!edits) {
+            ASSERT_EQ(after, before) << "call " << i;
+        }
+        // Editing calls keep within bounds; the text stays short.
+        if (after.size() > 64) editor_.setPlainText(kText);
+        ASSERT_TRUE(before.contains(answer)) << "call " << i;
+        if (start != -1 || end != -1) {
+            ASSERT_LE(0, start) << "call " << i;
+            ASSERT_LE(start, end) << "call " << i;
+            ASSERT_LE(end, before.size()) << "call " << i;
+        }
+        ASSERT_LE(text()->cursorPosition(), text()->characterCount());
+    }
+}
+
+}  // namespace
+}  // namespace hexquill
