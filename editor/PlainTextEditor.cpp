@@ -701,7 +701,7 @@ QVariant PlainTextEditor::inputMethodQuery(Qt::InputMethodQuery query, QVariant 
             return buffer_.text().mid(from, cursor_ - from);
         }
         case Qt::ImTextAfterCursor:
-            return buffer_.text().mid(cursor_, argument.isValid() ? argument.toInt() : 1024);
+            return buffer_.text().mid(cursor_, std::max(0, argument.isValid() ? argument.toInt() : 1024));
         default:
             return QVariant();
     }

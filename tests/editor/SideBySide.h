@@ -138,19 +138,36 @@ public:
 
     void run(const Step& step) {
         act(step);
+        settle();
+    }
+
+    // An event of one's own making, to both, or to both viewports.
+    void send(QEvent& event) {
+        for (QWidget* editor : editors()) QApplication::sendEvent(editor, &event);
+        settle();
+    }
+    void sendToViewports(QEvent& event) {
+        for (QWidget* editor : editors()) QApplication::sendEvent(static_cast<QAbstractScrollArea*>(editor)->viewport(), &event);
+        settle();
+    }
+
+    PlainTextEditor& ourEditor() { return ours_; }
+    QPlainTextEdit& qtEditor() { return qt_; }
+
+private:
+    void settle() {
         // Both repaint, as they would on a screen: QPlainTextEdit lays out
         // some lines only then, and may scroll when it does.
         QCoreApplication::processEvents();
         // QPlainTextEdit fits its view to the text's end again only when the
         // count of rows changes as it sees it; after whole lines are
         // replaced by as many, it can be left showing empty space below the
-        // text (see the list above). Having it fit its view after every step
-        // keeps the rest comparable.
+        // text (a difference DifferentialTest.cpp lists). Having it fit its
+        // view after every step keeps the rest comparable.
         QAbstractTextDocumentLayout* layout = qt_.document()->documentLayout();
         Q_EMIT layout->documentSizeChanged(layout->documentSize());
     }
 
-private:
     void act(const Step& step) {
         switch (step.kind) {
             case Kind::Type:
