@@ -82,14 +82,8 @@ __attribute__((target("ssse3"))) inline TailBlock LastBlockTailMask(const Char* 
     return {block.upper, static_cast<unsigned>(_mm_movemask_epi8(block.digit)) & fresh};
 }
 
-}  // namespace
-
-bool CpuHasSsse3() {
-    return __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("popcnt");
-}
-
 template <typename Text>
-__attribute__((target("ssse3,popcnt"))) std::size_t CountDigitsSsse3(Text text) {
+__attribute__((target("ssse3,popcnt"))) std::size_t CountDigitsInBlocks(Text text) {
     const auto* p = text.data();
     const auto* const end = p + text.size();
     std::size_t count = 0;
@@ -103,7 +97,7 @@ __attribute__((target("ssse3,popcnt"))) std::size_t CountDigitsSsse3(Text text) 
 }
 
 template <typename Text>
-__attribute__((target("ssse3"))) char* AppendDigitsSsse3(Text text, char* out) {
+__attribute__((target("ssse3"))) char* AppendDigitsInBlocks(Text text, char* out) {
     const auto* p = text.data();
     const auto* const end = p + text.size();
     for (; end - p >= static_cast<std::ptrdiff_t>(kBlock); p += kBlock) {
@@ -122,6 +116,25 @@ __attribute__((target("ssse3"))) char* AppendDigitsSsse3(Text text, char* out) {
     const TailBlock last = LastBlockTailMask(end, tail);
     out = StoreGathered(last.upper, last.digits & 0xFF, out);
     return StoreGathered(_mm_srli_si128(last.upper, 8), last.digits >> 8, out);
+}
+
+}  // namespace
+
+bool CpuHasSsse3() {
+    return __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("popcnt");
+}
+
+// GCC ignores the target of a template whose first declaration lacks one,
+// and 32-bit x86 has no SSE to fall back on: the exported templates only
+// hand over to the ones above.
+template <typename Text>
+std::size_t CountDigitsSsse3(Text text) {
+    return CountDigitsInBlocks(text);
+}
+
+template <typename Text>
+char* AppendDigitsSsse3(Text text, char* out) {
+    return AppendDigitsInBlocks(text, out);
 }
 
 template std::size_t CountDigitsSsse3(std::string_view);
