@@ -17,10 +17,14 @@ bool LockExclusively(int fd) {
     return ::fcntl(fd, F_SETLK, &lock) == 0;
 }
 
+// Opening never waits: a FIFO nobody reads would keep open() waiting for a
+// reader for ever, so it fails instead (ENXIO), as any special file does
+// that cannot take bytes now. Writes wait as usual once it is open.
 std::optional<OutputFile::NativeHandle> OpenLocked(const std::string& path, int flags) {
-    const int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+    const int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
     if (fd < 0) return std::nullopt;
-    if (!LockExclusively(fd)) {
+    const int status = ::fcntl(fd, F_GETFL);
+    if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0 || !LockExclusively(fd)) {
         ::close(fd);
         return std::nullopt;
     }

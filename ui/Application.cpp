@@ -5,6 +5,7 @@
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QTranslator>
+#include <csignal>
 
 // Resources in a static library are registered by hand; the macro must
 // stand outside any namespace.
@@ -15,6 +16,12 @@ static void RegisterResources() {
 namespace hexquill {
 
 void PrepareApplication(QApplication& application) {
+#ifdef SIGXFSZ
+    // Past a file-size limit a write then fails with EFBIG, which reaches the
+    // user as a failed write; left as it is, the signal would end the
+    // program and lose the text in the editor.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     RegisterResources();
     QApplication::setApplicationName(QStringLiteral("Hexquill"));
     QApplication::setApplicationVersion(QStringLiteral(HEXQUILL_VERSION));

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
+#include <memory>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
 #include "tests/conversion/WriterFixture.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/SpecialFiles.h"
 #include "tests/support/TempDir.h"
 
 namespace hexquill {
@@ -62,6 +65,61 @@ TEST_F(WriteBinaryFileTest, FailedWriteKeepsBytesBeforeItAndClosesTheFile) {
     EXPECT_EQ(WriteBinaryFile(file, digits), kWriteSucceeded);
     EXPECT_EQ(ReadBytes(file), bytes);
 }
+
+// Targets that are not regular files: the call answers at once, whether
+// anyone reads or not.
+struct SpecialTarget {
+    const char* name;
+    std::function<std::string(const test::TempDir&, std::unique_ptr<test::Fifo>&, std::unique_ptr<test::SocketFile>&)>
+        make;
+    std::int32_t result;
+};
+
+void PrintTo(const SpecialTarget& t, std::ostream* os) { *os << t.name; }
+
+class SpecialTargets : public testing::TestWithParam<SpecialTarget> {
+protected:
+    test::TempDir dir_;
+    std::unique_ptr<test::Fifo> fifo_;
+    std::unique_ptr<test::SocketFile> socket_;
+};
+
+TEST_P(SpecialTargets, AnswerWithoutWaiting) {
+    const std::string path = GetParam().make(dir_, fifo_, socket_);
+    EXPECT_EQ(WriteBinaryFile(path, "4142"), GetParam().result);
+    if (fifo_) {
+        EXPECT_FALSE(fifo_->rescued()) << "the write waited for a reader";
+        if (GetParam().result == kWriteSucceeded) {
+            EXPECT_EQ(fifo_->received(), "AB");
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SpecialTargets,
+    testing::Values(SpecialTarget{"FifoWithoutReader",
+                                  [](const test::TempDir& dir, auto& fifo, auto&) {
+                                      fifo = std::make_unique<test::Fifo>(dir.path() / "fifo", false);
+                                      return dir.file("fifo");
+                                  },
+                                  kOpenExistingFailed},
+                    SpecialTarget{"FifoWithReader",
+                                  [](const test::TempDir& dir, auto& fifo, auto&) {
+                                      fifo = std::make_unique<test::Fifo>(dir.path() / "fifo", true);
+                                      return dir.file("fifo");
+                                  },
+                                  kWriteSucceeded},
+                    SpecialTarget{"Socket",
+                                  [](const test::TempDir& dir, auto&, auto& socket) {
+                                      socket = std::make_unique<test::SocketFile>(dir.path() / "socket");
+                                      return dir.file("socket");
+                                  },
+                                  kOpenExistingFailed},
+                    SpecialTarget{"DevNull", [](const test::TempDir&, auto&, auto&) { return std::string("/dev/null"); },
+                                  kWriteSucceeded},
+                    SpecialTarget{"DevFull", [](const test::TempDir&, auto&, auto&) { return std::string("/dev/full"); },
+                                  kWriteFailed}),
+    [](const testing::TestParamInfo<SpecialTarget>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace hexquill

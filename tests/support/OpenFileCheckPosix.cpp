@@ -25,8 +25,10 @@ std::string OpenFileCheck::leftOpen() const {
     std::string names;
     std::error_code error;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(dir_, error)) {
+        // A link is judged by itself: its target, if in the folder, is listed
+        // too, and one to a device such as /dev/null is open in every process.
         struct stat status {};
-        if (::stat(entry.path().c_str(), &status) == 0 && !S_ISDIR(status.st_mode) &&
+        if (::lstat(entry.path().c_str(), &status) == 0 && !S_ISDIR(status.st_mode) &&
             open.contains({status.st_dev, status.st_ino})) {
             names += entry.path().string() + " is still open\n";
         }
