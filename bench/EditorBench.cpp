@@ -36,26 +36,9 @@ namespace {
 
 enum class Shape { kOneSolidLine, kOneSpacedLine, kLinesOf32Digits };
 
-struct Case {
-    const char* name;
-    Shape shape;
-    qsizetype bytes;
-};
-
 constexpr qsizetype kMiB = qsizetype{1} << 20;
 
-const Case kCases[] = {
-    {"1 MiB, one solid line", Shape::kOneSolidLine, 1 * kMiB},
-    {"1 MiB, one line of spaced pairs", Shape::kOneSpacedLine, 1 * kMiB},
-    {"8 MiB, lines of 32 digits", Shape::kLinesOf32Digits, 8 * kMiB},
-    {"8 MiB, one solid line", Shape::kOneSolidLine, 8 * kMiB},
-    {"32 MiB, one solid line", Shape::kOneSolidLine, 32 * kMiB},
-    {"32 MiB, lines of 32 digits", Shape::kLinesOf32Digits, 32 * kMiB},
-    {"128 MiB, lines of 32 digits", Shape::kLinesOf32Digits, 128 * kMiB},
-    {"128 MiB, one solid line", Shape::kOneSolidLine, 128 * kMiB},
-};
-
-QString MakeText(Shape shape, qsizetype bytes) {
+QString MakeHex(Shape shape, qsizetype bytes) {
     static constexpr char kDigits[] = "0123456789ABCDEF";
     std::mt19937 random(7);
     QString text;
@@ -74,27 +57,69 @@ QString MakeText(Shape shape, qsizetype bytes) {
     return text;
 }
 
+// `unit` repeated on one line until the text holds `characters`.
+QString Repeat(const QString& unit, qsizetype characters) {
+    QString text;
+    text.reserve(characters + unit.size());
+    while (text.size() < characters) text += unit;
+    return text;
+}
+
+struct Case {
+    const char* name;
+    std::function<QString()> make;
+    bool convert;  // whether the text is hex to be written out
+};
+
+const Case kCases[] = {
+    {"1 MiB, one solid line", [] { return MakeHex(Shape::kOneSolidLine, 1 * kMiB); }, true},
+    {"1 MiB, one line of spaced pairs", [] { return MakeHex(Shape::kOneSpacedLine, 1 * kMiB); }, true},
+    {"8 MiB, one line of spaced pairs", [] { return MakeHex(Shape::kOneSpacedLine, 8 * kMiB); }, true},
+    {"8 MiB, lines of 32 digits", [] { return MakeHex(Shape::kLinesOf32Digits, 8 * kMiB); }, true},
+    {"8 MiB, one solid line", [] { return MakeHex(Shape::kOneSolidLine, 8 * kMiB); }, true},
+    {"32 MiB, one solid line", [] { return MakeHex(Shape::kOneSolidLine, 32 * kMiB); }, true},
+    {"32 MiB, lines of 32 digits", [] { return MakeHex(Shape::kLinesOf32Digits, 32 * kMiB); }, true},
+    {"128 MiB, lines of 32 digits", [] { return MakeHex(Shape::kLinesOf32Digits, 128 * kMiB); }, true},
+    {"128 MiB, one solid line", [] { return MakeHex(Shape::kOneSolidLine, 128 * kMiB); }, true},
+    // Runs of blanks never wrap: each is one row.
+    {"8 Mi spaces, one row", [] { return Repeat(QStringLiteral(" "), 8 * kMiB); }, false},
+    {"8 Mi tabs, one row", [] { return Repeat(QStringLiteral("\t"), 8 * kMiB); }, false},
+    {"8 Mi zero-width spaces, one row", [] { return Repeat(QStringLiteral("\u200B"), 8 * kMiB); }, false},
+    // Scripts and separators beyond ASCII, 1 Mi characters on one line.
+    {"1 Mi, words and zero-width spaces", [] { return Repeat(QStringLiteral("41\u200B42\u200B"), kMiB); }, false},
+    {"1 Mi, words and ideographic spaces", [] { return Repeat(QStringLiteral("41\u3000\u898B\u51FA\u3057\u3000"), kMiB); }, false},
+    {"1 Mi, words and no-break spaces", [] { return Repeat(QStringLiteral("41\u00A042\u00A0"), kMiB); }, false},
+    {"1 Mi, combining marks", [] { return Repeat(QStringLiteral("e\u0301a\u0300 "), kMiB); }, false},
+    {"1 Mi, Thai", [] { return Repeat(QStringLiteral("\u0E20\u0E32\u0E29\u0E32\u0E44\u0E17\u0E22"), kMiB); }, false},
+    {"1 Mi, emoji", [] { return Repeat(QStringLiteral("\U0001F600\U0001F44D\U0001F3FD "), kMiB); }, false},
+};
+
 struct Timings {
     double paste = 0;     // paste until the editor has painted it
     double toDialog = 0;  // click until the save dialog is shown
     double write = 0;     // dialog answered until the command returns
 };
 
+// Paste until the editor has painted it, in seconds.
+double Paste(hexquill::PlainTextEditor* editor, const QString& text) {
+    editor->clear();
+    QApplication::clipboard()->setText(text);
+    QApplication::processEvents();
+    QElapsedTimer clock;
+    clock.start();
+    editor->paste();
+    editor->viewport()->repaint();
+    return static_cast<double>(clock.nsecsElapsed()) / 1e9;
+}
+
 // Clicks "Bin出力" and answers the save dialog with `output` as soon as it is
 // shown.
 Timings PasteAndConvert(hexquill::MainWindow& window, const QString& text, const std::string& output) {
     auto* editor = window.findChild<hexquill::PlainTextEditor*>(QStringLiteral("editor"));
     auto* dialog = window.findChild<QFileDialog*>(QStringLiteral("saveDialog"));
-    editor->clear();
-    QApplication::clipboard()->setText(text);
-    QApplication::processEvents();
-
     Timings timings;
+    timings.paste = Paste(editor, text);
     QElapsedTimer clock;
-    clock.start();
-    editor->paste();
-    editor->viewport()->repaint();
-    timings.paste = static_cast<double>(clock.nsecsElapsed()) / 1e9;
 
     qint64 answered = 0;
     QTimer answer;
@@ -207,6 +232,43 @@ double Median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
+// What the window does while nobody touches it, and the keys and clicks
+// that act on the caret's row.
+void PrintIdleAndEditing(hexquill::PlainTextEditor* editor) {
+    QWidget* viewport = editor->viewport();
+    Press(editor, QKeySequence::MoveToEndOfDocument);
+    const double repaint = MedianMilliseconds(nullptr, [viewport] { viewport->repaint(); });
+    const double blink =
+        MedianMilliseconds(nullptr, [editor, viewport] { viewport->repaint(editor->cursorRect().adjusted(-1, 0, 1, 0)); });
+    const double backspace = MedianMilliseconds(editor, [editor] {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+        QApplication::sendEvent(editor, &press);
+    });
+    const double toStart = MedianMilliseconds(editor, [editor] { Press(editor, QKeySequence::MoveToStartOfDocument); });
+    const double pageUp = MedianMilliseconds(editor, [editor] {
+        Press(editor, QKeySequence::MoveToEndOfDocument);
+        Press(editor, QKeySequence::MoveToPreviousPage);
+    });
+    const double click = MedianMilliseconds(editor, [viewport] {
+        const QPointF point(viewport->width() / 2.0, viewport->height() / 2.0);
+        QMouseEvent press(QEvent::MouseButtonPress, point, viewport->mapToGlobal(point), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, point, viewport->mapToGlobal(point), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &release);
+    });
+    Press(editor, QKeySequence::MoveToStartOfDocument);
+    const double selectPageAndDelete = MedianMilliseconds(editor, [editor] {
+        Press(editor, QKeySequence::SelectNextPage);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+        QApplication::sendEvent(editor, &press);
+    });
+    std::printf("%-34s repaint %.2f ms, caret blink %.2f ms, backspace %.2f ms, to start %.2f ms, page up %.2f ms, "
+                "click %.2f ms, select a page and delete %.2f ms\n",
+                "", repaint, blink, backspace, toStart, pageUp, click, selectPageAndDelete);
+}
+
 void RunCase(const Case& benchCase, int repetitions) {
     int argc = 1;
     char name[] = "hexquill_editor_bench";
@@ -216,27 +278,38 @@ void RunCase(const Case& benchCase, int repetitions) {
     hexquill::MainWindow window;
     window.show();
     QApplication::processEvents();
+    auto* editor = window.findChild<hexquill::PlainTextEditor*>(QStringLiteral("editor"));
 
-    const QString text = MakeText(benchCase.shape, benchCase.bytes);
-    const std::string output =
-        (std::filesystem::temp_directory_path() / ("hexquill-editor-bench-" + std::to_string(getpid()) + ".bin"))
-            .string();
-    std::vector<double> paste, toDialog, write;
-    for (int i = 0; i < repetitions; ++i) {
-        const Timings timings = PasteAndConvert(window, text, output);
-        paste.push_back(timings.paste);
-        toDialog.push_back(timings.toDialog);
-        write.push_back(timings.write);
+    const QString text = benchCase.make();
+    const double textMiB = static_cast<double>(text.size()) / kMiB;
+    const double peakBefore = static_cast<double>(PeakResidentKiB()) / 1024;
+    if (benchCase.convert) {
+        const std::string output =
+            (std::filesystem::temp_directory_path() / ("hexquill-editor-bench-" + std::to_string(getpid()) + ".bin"))
+                .string();
+        std::vector<double> paste, toDialog, write;
+        for (int i = 0; i < repetitions; ++i) {
+            const Timings timings = PasteAndConvert(window, text, output);
+            paste.push_back(timings.paste);
+            toDialog.push_back(timings.toDialog);
+            write.push_back(timings.write);
+        }
+        const auto digits = std::count_if(text.cbegin(), text.cend(), [](QChar c) { return c.isLetterOrNumber(); });
+        const bool written = std::filesystem::file_size(output) == static_cast<std::uintmax_t>(digits / 2);
+        std::filesystem::remove(output);
+        const double peak = static_cast<double>(PeakResidentKiB()) / 1024;
+        std::printf(
+            "%-34s paste %7.3f s  to dialog %7.3f s  (sum %7.3f s)  write %6.3f s  peak %6.0f MiB = %5.1f x text%s\n",
+            benchCase.name, Median(paste), Median(toDialog), Median(paste) + Median(toDialog), Median(write), peak,
+            peak / textMiB, written ? "" : "  WRONG FILE SIZE");
+    } else {
+        std::vector<double> paste;
+        for (int i = 0; i < repetitions; ++i) paste.push_back(Paste(editor, text));
+        std::printf("%-34s paste %7.3f s  peak %6.0f MiB (%.0f MiB before)\n", benchCase.name, Median(paste),
+                    static_cast<double>(PeakResidentKiB()) / 1024, peakBefore);
     }
-    const auto digits = std::count_if(text.cbegin(), text.cend(), [](QChar c) { return c.isLetterOrNumber(); });
-    const bool written = std::filesystem::file_size(output) == static_cast<std::uintmax_t>(digits / 2);
-    std::filesystem::remove(output);
-    const double textMiB = static_cast<double>(benchCase.bytes) / kMiB;
-    std::printf("%-34s paste %7.3f s  to dialog %7.3f s  (sum %7.3f s)  write %6.3f s  peak %6.0f MiB = %5.1f x text%s\n",
-                benchCase.name, Median(paste), Median(toDialog), Median(paste) + Median(toDialog), Median(write),
-                static_cast<double>(PeakResidentKiB()) / 1024, static_cast<double>(PeakResidentKiB()) / 1024 / textMiB,
-                written ? "" : "  WRONG FILE SIZE");
-    PrintResponsiveness(window.findChild<hexquill::PlainTextEditor*>(QStringLiteral("editor")));
+    PrintResponsiveness(editor);
+    PrintIdleAndEditing(editor);
     std::fflush(stdout);
 }
 

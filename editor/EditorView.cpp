@@ -11,11 +11,6 @@ namespace hexquill {
 
 namespace {
 
-// A row longer than this is drawn only as far as kShownRow characters: it
-// is a run of blanks that hang past the edge, or of characters without
-// width, and nothing beyond that point can be seen.
-constexpr qsizetype kLongRow = 4096;
-constexpr qsizetype kShownRow = 2048;
 // How far into a line its direction is looked for.
 constexpr qsizetype kDirectionReach = 4096;
 
@@ -165,9 +160,17 @@ qreal EditorView::rowY(RowRef ref) const {
     return y;
 }
 
-qsizetype EditorView::shownLimit(const QString& shown) const {
-    if (shown.size() <= kLongRow) return shown.size();
-    return shown[kShownRow].isLowSurrogate() ? kShownRow - 1 : kShownRow;
+// Only what can be seen of a row is laid out. Every character that shows
+// takes at least a pixel, so a row can show no more characters than the
+// viewport has pixels; beyond them stand characters without width (a row of
+// zero-width spaces holds thousands). Blanks that hang past the edge are not
+// drawn, and the caret among them stands at the edge, which as many blanks
+// again always reach.
+qsizetype EditorView::shownLimit(const Row& row, const QString& shown) const {
+    const qsizetype pixels = viewportSize_.width() + 2;
+    qsizetype limit = std::min(shown.size(), std::min(row.shownContent, pixels) + pixels);
+    if (limit < shown.size() && shown[limit].isLowSurrogate()) --limit;
+    return limit;
 }
 
 qsizetype EditorView::shownOffset(const Row& row, qsizetype position) const {
@@ -186,7 +189,7 @@ qsizetype EditorView::positionOf(const Row& row, qsizetype shownOffset) const {
 std::unique_ptr<QTextLayout> EditorView::layoutRow(RowRef ref, const QList<QTextLayout::FormatRange>& formats) const {
     const Row row = wrapper_.row(ref);
     QString shown = wrapper_.shownText(row);
-    shown.truncate(shownLimit(shown));
+    shown.truncate(shownLimit(row, shown));
     auto layout = std::make_unique<QTextLayout>(shown, font_);
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);

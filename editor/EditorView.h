@@ -119,7 +119,7 @@ private:
     RowRef lowestTop() const;
     qsizetype shownOffset(const Row& row, qsizetype position) const;
     qsizetype positionOf(const Row& row, qsizetype shownOffset) const;
-    qsizetype shownLimit(const QString& shown) const;
+    qsizetype shownLimit(const Row& row, const QString& shown) const;
 
     const TextBuffer& buffer_;
     LineWrapper wrapper_;

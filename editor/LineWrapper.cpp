@@ -11,8 +11,8 @@ namespace hexquill {
 namespace {
 
 constexpr qsizetype kChunk = 65536;
-constexpr qsizetype kThaiChunk = 4096;
-constexpr qsizetype kThaiChunksPerChunk = kChunk / kThaiChunk;
+constexpr qsizetype kSmallChunk = 4096;
+constexpr qsizetype kSmallChunksPerChunk = kChunk / kSmallChunk;
 constexpr qsizetype kCutSearch = 1024;
 // Chunks whose rows are remembered; beyond this all are found again.
 constexpr std::size_t kRememberedChunks = 4096;
@@ -21,8 +21,10 @@ bool IsBreakingBlank(QChar c) {
     return c.isSpace() && c.decompositionTag() != QChar::NoBreak;
 }
 
-bool IsThai(QChar c) {
-    return c.unicode() >= 0x0E00 && c.unicode() <= 0x0E7F;
+// Beyond ASCII, finding rows takes Qt's boundary finders (and for Thai a
+// dictionary), and a row may hold any number of characters of no width.
+bool NeedsSmallChunks(QChar c) {
+    return c.unicode() >= 0x80;
 }
 
 }  // namespace
@@ -39,6 +41,7 @@ struct LineWrapper::ChunkRows {
 struct LineWrapper::LineRows {
     std::unordered_map<qsizetype, ChunkRows> chunks;
     std::unordered_map<qsizetype, bool> splitPieces;
+    std::unordered_map<qsizetype, qsizetype> cuts;  // by nominal position
 };
 
 LineWrapper::LineWrapper(const TextBuffer& buffer) : buffer_(buffer), metrics_(std::make_unique<GlyphMetrics>(QFont())) {}
@@ -84,9 +87,16 @@ void LineWrapper::forgetAll() {
     rememberedChunks_ = 0;
 }
 
+qsizetype LineWrapper::cut(qsizetype line, qsizetype nominal) const {
+    auto& cuts = rows_[line].cuts;
+    const auto known = cuts.find(nominal);
+    if (known != cuts.end()) return known->second;
+    return cuts[nominal] = findCut(line, nominal);
+}
+
 // Near `nominal`: just after a blank if there is one shortly before it, or
 // else at `nominal` itself moved back to a character boundary.
-qsizetype LineWrapper::cut(qsizetype line, qsizetype nominal) const {
+qsizetype LineWrapper::findCut(qsizetype line, qsizetype nominal) const {
     const QString& text = buffer_.text();
     const qsizetype lineStart = buffer_.lineStart(line);
     for (qsizetype p = nominal; p > std::max(lineStart, nominal - kCutSearch); --p) {
@@ -113,23 +123,23 @@ LineWrapper::Piece LineWrapper::piece(qsizetype line, qsizetype index) const {
         found.split = known->second;
     } else {
         const QStringView text = QStringView(buffer_.text()).sliced(found.start, found.end - found.start);
-        found.split = split[index] = std::any_of(text.begin(), text.end(), IsThai);
+        found.split = split[index] = std::any_of(text.begin(), text.end(), NeedsSmallChunks);
     }
     return found;
 }
 
 LineWrapper::Chunk LineWrapper::part(qsizetype line, const Piece& piece, qsizetype pieceIndex, qsizetype index) const {
-    if (!piece.split) return {piece.start, piece.end, pieceIndex * kThaiChunksPerChunk};
-    const qsizetype lastIndex = std::max<qsizetype>(0, piece.end - piece.start - 1) / kThaiChunk;
+    if (!piece.split) return {piece.start, piece.end, pieceIndex * kSmallChunksPerChunk};
+    const qsizetype lastIndex = std::max<qsizetype>(0, piece.end - piece.start - 1) / kSmallChunk;
     index = std::clamp<qsizetype>(index, 0, lastIndex);
-    return {index == 0 ? piece.start : cut(line, piece.start + index * kThaiChunk),
-            index < lastIndex ? cut(line, piece.start + (index + 1) * kThaiChunk) : piece.end,
-            pieceIndex * kThaiChunksPerChunk + index};
+    return {index == 0 ? piece.start : cut(line, piece.start + index * kSmallChunk),
+            index < lastIndex ? cut(line, piece.start + (index + 1) * kSmallChunk) : piece.end,
+            pieceIndex * kSmallChunksPerChunk + index};
 }
 
 LineWrapper::Chunk LineWrapper::chunk(qsizetype line, qsizetype index) const {
-    const qsizetype pieceIndex = index / kThaiChunksPerChunk;
-    return part(line, piece(line, pieceIndex), pieceIndex, index % kThaiChunksPerChunk);
+    const qsizetype pieceIndex = index / kSmallChunksPerChunk;
+    return part(line, piece(line, pieceIndex), pieceIndex, index % kSmallChunksPerChunk);
 }
 
 LineWrapper::Chunk LineWrapper::chunkAt(qsizetype line, qsizetype position) const {
@@ -141,7 +151,7 @@ LineWrapper::Chunk LineWrapper::chunkAt(qsizetype line, qsizetype position) cons
     Piece found = piece(line, pieceIndex);
     if (position >= found.end && pieceIndex < lastIndex) found = piece(line, ++pieceIndex);
     if (!found.split) return part(line, found, pieceIndex, 0);
-    qsizetype index = (position - found.start) / kThaiChunk;
+    qsizetype index = (position - found.start) / kSmallChunk;
     Chunk within = part(line, found, pieceIndex, index);
     if (position >= within.end && within.end < found.end) within = part(line, found, pieceIndex, index + 1);
     return within;

@@ -27,8 +27,9 @@ struct Composition {
 //
 // A line is wrapped in chunks: a line of up to 65,536 characters is one
 // chunk, a longer one is cut into chunks of that size, and a chunk holding
-// Thai (whose breaks Qt finds with a dictionary, slowly) into chunks of
-// 4,096. A cut moves back to just after a blank where one lies in the last
+// anything beyond ASCII into chunks of 4,096: there Qt's break rules cost
+// far more per character, and characters without width (zero-width
+// spaces, marks) can fill a row by the thousand. A cut moves back to just after a blank where one lies in the last
 // 1,024 characters before it, and never splits a character. Each chunk
 // starts a row, so lines that long have a shorter row at each cut; in
 // exchange, finding any row costs at most one chunk's work.
@@ -94,7 +95,7 @@ private:
         qsizetype index = 0;
     };
     // A piece of a line, cut at most every 65,536 characters; `split` when
-    // it holds Thai, and is wrapped in smaller chunks.
+    // it holds anything beyond ASCII, and is wrapped in smaller chunks.
     struct Piece {
         qsizetype start = 0;
         qsizetype end = 0;
@@ -108,6 +109,7 @@ private:
     Chunk chunkAt(qsizetype line, qsizetype position) const;
     Chunk chunk(qsizetype line, qsizetype index) const;
     qsizetype cut(qsizetype line, qsizetype nominal) const;
+    qsizetype findCut(qsizetype line, qsizetype nominal) const;
     const ChunkRows& rowsOf(qsizetype line, const Chunk& chunk) const;
     std::optional<Chunk> nextChunk(qsizetype line, const Chunk& chunk) const;
     std::optional<Chunk> previousChunk(qsizetype line, const Chunk& chunk) const;

@@ -144,11 +144,20 @@ TEST(WrapDifferential, RememberedRowsFollowEveryEdit) {
     }
 }
 
-// A line longer than a chunk is cut just after a blank near each 65,536
-// characters, and every position belongs to exactly one row, in order.
-TEST(LongLines, ChunksCoverTheLineInOrder) {
+// A line longer than a chunk is cut near each 65,536 characters, or 4,096
+// beyond ASCII, and every position belongs to exactly one row, in order.
+struct LongLine {
+    const char* name;
+    QString text;
+};
+
+void PrintTo(const LongLine& line, std::ostream* os) { *os << line.name; }
+
+class LongLines : public testing::TestWithParam<LongLine> {};
+
+TEST_P(LongLines, ChunksCoverTheLineInOrder) {
     TextBuffer buffer;
-    buffer.replace(0, 0, QStringLiteral("4F 6C ").repeated(40000) + QStringLiteral("0123456789ABCDEF").repeated(20000));
+    buffer.replace(0, 0, GetParam().text);
     LineWrapper wrapper(buffer);
     wrapper.setFont(WrapFont());
     wrapper.setWidth(484);
@@ -170,6 +179,16 @@ TEST(LongLines, ChunksCoverTheLineInOrder) {
     }
     EXPECT_EQ(expectedEnd, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, LongLines,
+    testing::Values(
+        LongLine{"Hex", QStringLiteral("4F 6C ").repeated(40000) + QStringLiteral("0123456789ABCDEF").repeated(20000)},
+        LongLine{"JapaneseAndHex", QStringLiteral("41 42 これは見出し\u3000").repeated(9000) +
+                                       QStringLiteral("日本語の文章").repeated(3000)},
+        LongLine{"ZeroWidthSpacesAndMarks", QString(70000, QChar(0x200B)) + QStringLiteral("e\u0301\u0300").repeated(8000) +
+                                                QStringLiteral("\U0001F44D\U0001F3FD").repeated(5000)}),
+    [](const testing::TestParamInfo<LongLine>& info) { return std::string(info.param.name); });
 
 // The composition is wrapped with the text of its row: a long one near the
 // right edge goes on to the next row as text would.

@@ -167,6 +167,24 @@ TEST(QtParityPaint, SelectionOverLineEndsIsDrawnAsQtDrawsIt) {
     }
 }
 
+// Thousands of blanks hang past the edge of their rows. Only as much of a
+// row as can be seen is laid out, and the caret must stand where it stands
+// in Qt's whole row: among the blanks at the edge, and after them in place.
+TEST(QtParityCaret, AmongThousandsOfBlanksItStandsAsInQt) {
+    Pair pair({300, 160});
+    const QString text = QStringLiteral("41 ") + QString(9000, u' ') + QStringLiteral("42 ") + QString(5000, u' ') +
+                         QStringLiteral("43");
+    pair.run(Paste(text));
+    for (const qsizetype position : {qsizetype{3}, qsizetype{200}, qsizetype{4100}, qsizetype{9002}, qsizetype{9004},
+                                     qsizetype{10500}, qsizetype{14005}, text.size()}) {
+        pair.ourEditor().setSelection(position, position);
+        QTextCursor cursor = pair.qtEditor().textCursor();
+        cursor.setPosition(static_cast<int>(position));
+        pair.qtEditor().setTextCursor(cursor);
+        EXPECT_EQ(pair.ourEditor().cursorRect(), pair.qtEditor().cursorRect()) << "caret at " << position;
+    }
+}
+
 // Held still below the editor, the button keeps the view scrolling and the
 // selection growing, row after row, until the text's end.
 TEST(QtParityMouse, HeldBelowTheViewTheSelectionGrowsToTheEnd) {
