@@ -65,33 +65,40 @@ QString Repeat(const QString& unit, qsizetype characters) {
     return text;
 }
 
+enum class Run {
+    kConvert,  // paste, then write the digits out
+    kEdit,     // paste, then act on the text
+    kCycles,   // paste; then select all, delete, undo, redo and paste again, ten times
+};
+
 struct Case {
     const char* name;
     std::function<QString()> make;
-    bool convert;  // whether the text is hex to be written out
+    Run run;
 };
 
 const Case kCases[] = {
-    {"1 MiB, one solid line", [] { return MakeHex(Shape::kOneSolidLine, 1 * kMiB); }, true},
-    {"1 MiB, one line of spaced pairs", [] { return MakeHex(Shape::kOneSpacedLine, 1 * kMiB); }, true},
-    {"8 MiB, one line of spaced pairs", [] { return MakeHex(Shape::kOneSpacedLine, 8 * kMiB); }, true},
-    {"8 MiB, lines of 32 digits", [] { return MakeHex(Shape::kLinesOf32Digits, 8 * kMiB); }, true},
-    {"8 MiB, one solid line", [] { return MakeHex(Shape::kOneSolidLine, 8 * kMiB); }, true},
-    {"32 MiB, one solid line", [] { return MakeHex(Shape::kOneSolidLine, 32 * kMiB); }, true},
-    {"32 MiB, lines of 32 digits", [] { return MakeHex(Shape::kLinesOf32Digits, 32 * kMiB); }, true},
-    {"128 MiB, lines of 32 digits", [] { return MakeHex(Shape::kLinesOf32Digits, 128 * kMiB); }, true},
-    {"128 MiB, one solid line", [] { return MakeHex(Shape::kOneSolidLine, 128 * kMiB); }, true},
+    {"1 MiB, one solid line", [] { return MakeHex(Shape::kOneSolidLine, 1 * kMiB); }, Run::kConvert},
+    {"1 MiB, one line of spaced pairs", [] { return MakeHex(Shape::kOneSpacedLine, 1 * kMiB); }, Run::kConvert},
+    {"8 MiB, one line of spaced pairs", [] { return MakeHex(Shape::kOneSpacedLine, 8 * kMiB); }, Run::kConvert},
+    {"8 MiB, lines of 32 digits", [] { return MakeHex(Shape::kLinesOf32Digits, 8 * kMiB); }, Run::kConvert},
+    {"8 MiB, one solid line", [] { return MakeHex(Shape::kOneSolidLine, 8 * kMiB); }, Run::kConvert},
+    {"32 MiB, one solid line", [] { return MakeHex(Shape::kOneSolidLine, 32 * kMiB); }, Run::kConvert},
+    {"32 MiB, lines of 32 digits", [] { return MakeHex(Shape::kLinesOf32Digits, 32 * kMiB); }, Run::kConvert},
+    {"128 MiB, lines of 32 digits", [] { return MakeHex(Shape::kLinesOf32Digits, 128 * kMiB); }, Run::kConvert},
+    {"128 MiB, one solid line", [] { return MakeHex(Shape::kOneSolidLine, 128 * kMiB); }, Run::kConvert},
     // Runs of blanks never wrap: each is one row.
-    {"8 Mi spaces, one row", [] { return Repeat(QStringLiteral(" "), 8 * kMiB); }, false},
-    {"8 Mi tabs, one row", [] { return Repeat(QStringLiteral("\t"), 8 * kMiB); }, false},
-    {"8 Mi zero-width spaces, one row", [] { return Repeat(QStringLiteral("\u200B"), 8 * kMiB); }, false},
+    {"8 Mi spaces, one row", [] { return Repeat(QStringLiteral(" "), 8 * kMiB); }, Run::kEdit},
+    {"8 Mi tabs, one row", [] { return Repeat(QStringLiteral("\t"), 8 * kMiB); }, Run::kEdit},
+    {"8 Mi zero-width spaces, one row", [] { return Repeat(QStringLiteral("\u200B"), 8 * kMiB); }, Run::kEdit},
     // Scripts and separators beyond ASCII, 1 Mi characters on one line.
-    {"1 Mi, words and zero-width spaces", [] { return Repeat(QStringLiteral("41\u200B42\u200B"), kMiB); }, false},
-    {"1 Mi, words and ideographic spaces", [] { return Repeat(QStringLiteral("41\u3000\u898B\u51FA\u3057\u3000"), kMiB); }, false},
-    {"1 Mi, words and no-break spaces", [] { return Repeat(QStringLiteral("41\u00A042\u00A0"), kMiB); }, false},
-    {"1 Mi, combining marks", [] { return Repeat(QStringLiteral("e\u0301a\u0300 "), kMiB); }, false},
-    {"1 Mi, Thai", [] { return Repeat(QStringLiteral("\u0E20\u0E32\u0E29\u0E32\u0E44\u0E17\u0E22"), kMiB); }, false},
-    {"1 Mi, emoji", [] { return Repeat(QStringLiteral("\U0001F600\U0001F44D\U0001F3FD "), kMiB); }, false},
+    {"1 Mi, words and zero-width spaces", [] { return Repeat(QStringLiteral("41\u200B42\u200B"), kMiB); }, Run::kEdit},
+    {"1 Mi, words and ideographic spaces", [] { return Repeat(QStringLiteral("41\u3000\u898B\u51FA\u3057\u3000"), kMiB); }, Run::kEdit},
+    {"1 Mi, words and no-break spaces", [] { return Repeat(QStringLiteral("41\u00A042\u00A0"), kMiB); }, Run::kEdit},
+    {"1 Mi, combining marks", [] { return Repeat(QStringLiteral("e\u0301a\u0300 "), kMiB); }, Run::kEdit},
+    {"1 Mi, Thai", [] { return Repeat(QStringLiteral("\u0E20\u0E32\u0E29\u0E32\u0E44\u0E17\u0E22"), kMiB); }, Run::kEdit},
+    {"1 Mi, emoji", [] { return Repeat(QStringLiteral("\U0001F600\U0001F44D\U0001F3FD "), kMiB); }, Run::kEdit},
+    {"64 MiB, ten edit cycles", [] { return MakeHex(Shape::kLinesOf32Digits, 64 * kMiB); }, Run::kCycles},
 };
 
 struct Timings {
@@ -269,6 +276,47 @@ void PrintIdleAndEditing(hexquill::PlainTextEditor* editor) {
                 "", repaint, blink, backspace, toStart, pageUp, click, selectPageAndDelete);
 }
 
+long ResidentKiB() {
+    std::ifstream status("/proc/self/status");
+    std::string field;
+    long kib = 0;
+    while (status >> field) {
+        if (field == "VmRSS:") {
+            status >> kib;
+            break;
+        }
+    }
+    return kib;
+}
+
+void Send(QWidget* editor, QKeySequence::StandardKey key) {
+    Press(editor, key);
+    editor->repaint();
+}
+
+// Converting one dump after another: what the history keeps of the texts
+// replaced and taken back must stay within its budget.
+void RunCycles(hexquill::PlainTextEditor* editor, const QString& text, double textMiB) {
+    QApplication::clipboard()->setText(text);
+    std::vector<double> times;
+    Send(editor, QKeySequence::Paste);
+    for (int cycle = 1; cycle <= 10; ++cycle) {
+        QElapsedTimer clock;
+        clock.start();
+        Send(editor, QKeySequence::SelectAll);
+        QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+        QApplication::sendEvent(editor, &del);
+        Send(editor, QKeySequence::Undo);
+        Send(editor, QKeySequence::Redo);
+        Send(editor, QKeySequence::Paste);
+        times.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e9);
+        std::printf("%-34s cycle %2d: resident %6.0f MiB\n", "", cycle, static_cast<double>(ResidentKiB()) / 1024);
+    }
+    const double peak = static_cast<double>(PeakResidentKiB()) / 1024;
+    std::printf("%-34s cycle %.3f s; peak %6.0f MiB = %4.1f x text (history budget: %.0f MiB)\n", "", Median(times), peak,
+                peak / textMiB, std::max(64.0, 4 * textMiB));
+}
+
 void RunCase(const Case& benchCase, int repetitions) {
     int argc = 1;
     char name[] = "hexquill_editor_bench";
@@ -283,7 +331,13 @@ void RunCase(const Case& benchCase, int repetitions) {
     const QString text = benchCase.make();
     const double textMiB = static_cast<double>(text.size()) / kMiB;
     const double peakBefore = static_cast<double>(PeakResidentKiB()) / 1024;
-    if (benchCase.convert) {
+    if (benchCase.run == Run::kCycles) {
+        std::printf("%s\n", benchCase.name);
+        RunCycles(editor, text, textMiB);
+        std::fflush(stdout);
+        return;
+    }
+    if (benchCase.run == Run::kConvert) {
         const std::string output =
             (std::filesystem::temp_directory_path() / ("hexquill-editor-bench-" + std::to_string(getpid()) + ".bin"))
                 .string();

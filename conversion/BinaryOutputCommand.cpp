@@ -1,5 +1,7 @@
 #include "conversion/BinaryOutputCommand.h"
 
+#include <new>
+
 #include "conversion/BinaryFileWriter.h"
 #include "conversion/HexDigits.h"
 
@@ -12,7 +14,13 @@ std::string WriteErrorMessage(std::int32_t result) {
 void RunBinaryOutputCommand(BinaryOutputWindow& window) {
     const std::u16string_view text = window.editorText();
     if (text.empty()) return;
-    const std::string digits = CollectHexDigits(text);
+    std::string digits;
+    try {
+        digits = CollectHexDigits(text);
+    } catch (const std::bad_alloc&) {
+        window.showMessage(std::string(kOutOfMemoryMessage));
+        return;
+    }
 
     if (digits.size() % 2 != 0) {
         window.showMessage(std::string(kInvalidSizeMessage));

@@ -8,6 +8,8 @@
 namespace hexquill {
 
 inline constexpr std::string_view kInvalidSizeMessage = "サイズが異常です";
+// Shown when the memory for an edit or for the output cannot be had.
+inline constexpr std::string_view kOutOfMemoryMessage = "メモリが不足しています";
 
 // What the binary output command needs of the window that runs it.
 class BinaryOutputWindow {
@@ -29,7 +31,8 @@ public:
 std::string WriteErrorMessage(std::int32_t result);
 
 // Writes the hexadecimal digits of the window's editor into a file that the
-// user chooses, telling the user of an odd digit count or a failed write.
+// user chooses, telling the user of an odd digit count, a failed write, or
+// too little memory to collect the digits (then no file is touched).
 // An empty editor does nothing at all.
 void RunBinaryOutputCommand(BinaryOutputWindow& window);
 

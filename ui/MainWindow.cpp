@@ -44,6 +44,11 @@ MainWindow::MainWindow(QWidget* parent)
     connect(ui_->outputButton, &QToolButton::clicked, this, &MainWindow::outputBinaryFile);
     connect(ui_->versionButton, &QToolButton::clicked, this, &MainWindow::showVersionDialog);
     connect(ui_->exitButton, &QToolButton::clicked, this, &QWidget::close);
+    // Told once the editor has put its text back as it was, outside the
+    // key or mouse handler that failed.
+    connect(
+        ui_->editor, &PlainTextEditor::outOfMemory, this,
+        [this] { showMessage(std::string(kOutOfMemoryMessage)); }, Qt::QueuedConnection);
 }
 
 MainWindow::~MainWindow() = default;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 #include <string>
 #include <sys/resource.h>
 #include <vector>
@@ -44,6 +45,22 @@ TEST_F(BinaryOutputCommandTest, WriteFailureShowsItsCode) {
     });
     EXPECT_EQ(result, 0);
     EXPECT_EQ(ReadBytes(file), Bytes("A"));
+}
+
+// 64 Mi digits need 64 MiB to collect; with 16 MiB left the command says
+// memory is short, and neither asks for a file nor touches one.
+TEST_F(BinaryOutputCommandTest, TooLittleMemoryShowsItsMessageAndTouchesNoFile) {
+    if (!test::kAddressSpaceCanBeLimited) GTEST_SKIP() << "the sanitizer's address space cannot be limited";
+    const std::string file = dir_.file("never.bin");
+    const int result = test::RunInChildProcess([&file] {
+        FakeWindow window(std::u16string(std::size_t{64} << 20, u'0'), file);
+        if (!test::LimitAddressSpace(std::size_t{16} << 20)) return 100;
+        RunBinaryOutputCommand(window);
+        if (window.dialogsOpened != 0) return 2;
+        return window.messages == std::vector<std::string>{std::string(kOutOfMemoryMessage)} ? 0 : 1;
+    });
+    EXPECT_EQ(result, 0) << "-1: the process was ended";
+    EXPECT_FALSE(std::filesystem::exists(file));
 }
 
 }  // namespace

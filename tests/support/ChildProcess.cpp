@@ -3,6 +3,8 @@
 #include <csignal>
 #include <dirent.h>
 #include <fcntl.h>
+#include <fstream>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +22,15 @@ bool DropRootPrivileges() {
     if (::geteuid() != 0) return true;
     constexpr uid_t kNobody = 65534;
     return ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0;
+}
+
+bool LimitAddressSpace(std::size_t headroom) {
+    std::ifstream statm("/proc/self/statm");
+    std::size_t pages = 0;
+    if (!(statm >> pages)) return false;
+    const auto limit = static_cast<rlim_t>(pages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)) + headroom);
+    const rlimit address{limit, limit};
+    return ::setrlimit(RLIMIT_AS, &address) == 0;
 }
 
 int OpenDescriptorCount() {

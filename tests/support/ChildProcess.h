@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -13,6 +14,19 @@ int RunInChildProcess(const std::function<int()>& body);
 // In a child process: gives up root, so that file permissions apply.
 // Returns false when that fails.
 bool DropRootPrivileges();
+
+// In a child process: lets the process map at most `headroom` bytes more
+// than it has mapped now, so that a larger allocation fails. Returns false
+// when the limit cannot be set.
+bool LimitAddressSpace(std::size_t headroom);
+
+// AddressSanitizer reserves terabytes of address space up front: no limit
+// on it leaves such a process room to run.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kAddressSpaceCanBeLimited = false;
+#else
+inline constexpr bool kAddressSpaceCanBeLimited = true;
+#endif
 
 // Number of file descriptors this process has open.
 int OpenDescriptorCount();

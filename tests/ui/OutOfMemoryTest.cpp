@@ -1,0 +1,83 @@
+// With too little memory left, what the user does through the window fails
+// with a message, and the text in the editor stays as it was.
+
+#include <QClipboard>
+#include <QMessageBox>
+#include <functional>
+
+#include "tests/support/ChildProcess.h"
+#include "tests/ui/MainWindowFixture.h"
+
+namespace hexquill {
+namespace {
+
+constexpr qsizetype kLarge = qsizetype{64} << 20;  // characters: 128 MiB
+constexpr std::size_t kHeadroom = std::size_t{48} << 20;
+
+class OutOfMemory;
+
+struct MemoryCase {
+    const char* name;
+    std::function<QString()> before;            // the editor's text as the case starts
+    std::function<void(OutOfMemory&)> prepare;  // with memory to spare
+    std::function<void(OutOfMemory&)> act;      // with little left
+};
+
+void PrintTo(const MemoryCase& c, std::ostream* os) { *os << c.name; }
+
+class OutOfMemory : public MainWindowTest, public testing::WithParamInterface<MemoryCase> {
+public:
+    PlainTextEditor& editor() { return *Editor(); }
+    void clickOutput() { ClickOutput({}); }
+};
+
+// In a child process: exit 0 when the action showed the message and left
+// the text as it was, 1 without the message, 2 with the text changed.
+TEST_P(OutOfMemory, ShowsTheMessageAndKeepsTheText) {
+    if (!test::kAddressSpaceCanBeLimited) GTEST_SKIP() << "the sanitizer's address space cannot be limited";
+    const MemoryCase& c = GetParam();
+    const int result = test::RunInChildProcess([this, &c] {
+        editor().setPlainText(c.before());
+        c.prepare(*this);
+        const QString expected = editor().toPlainText();
+        if (!test::LimitAddressSpace(kHeadroom)) return 100;
+        QString message;
+        test::RunWithModals(
+            [this, &c] {
+                c.act(*this);
+                QCoreApplication::processEvents();
+            },
+            {[&message](QWidget* modal) {
+                if (auto* box = qobject_cast<QMessageBox*>(modal)) message = box->text();
+                qobject_cast<QDialog*>(modal)->reject();
+            }});
+        if (message != QString::fromStdString(std::string(kOutOfMemoryMessage))) return 1;
+        return editor().toPlainText() == expected ? 0 : 2;
+    });
+    EXPECT_EQ(result, 0) << "-1: the process was ended; 1: no message; 2: the text changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OutOfMemory,
+    testing::Values(
+        // Pasted over the whole text, or undone into an empty editor, the
+        // text is taken over without a copy: these need memory of their own.
+        MemoryCase{"PasteAtTheEnd", [] { return QStringLiteral("41 42"); },
+                   [](OutOfMemory& t) {
+                       t.editor().setSelection(5, 5);
+                       QApplication::clipboard()->setText(QString(kLarge, u'A'));
+                   },
+                   [](OutOfMemory& t) { t.editor().paste(); }},
+        MemoryCase{"UndoOfADeletion", [] { return QStringLiteral("41 ") + QString(kLarge, u'0') + QStringLiteral(" 42"); },
+                   [](OutOfMemory& t) {
+                       t.editor().setSelection(3, 3 + kLarge);
+                       QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+                       QApplication::sendEvent(&t.editor(), &press);
+                   },
+                   [](OutOfMemory& t) { t.editor().undo(); }},
+        MemoryCase{"Conversion", [] { return QString(kLarge, u'0'); }, [](OutOfMemory&) {},
+                   [](OutOfMemory& t) { t.clickOutput(); }}),
+    [](const testing::TestParamInfo<MemoryCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace hexquill
