@@ -21,10 +21,14 @@ bool IsBreakingBlank(QChar c) {
     return c.isSpace() && c.decompositionTag() != QChar::NoBreak;
 }
 
-// Beyond ASCII, finding rows takes Qt's boundary finders (and for Thai a
-// dictionary), and a row may hold any number of characters of no width.
+// Thai's breaks Qt finds with a dictionary, slowly; marks and format
+// characters (zero-width spaces among them) have no width, so a row can
+// hold them by the thousand.
 bool NeedsSmallChunks(QChar c) {
-    return c.unicode() >= 0x80;
+    if (c.unicode() < 0x0300) return false;
+    if (c.unicode() >= 0x0E00 && c.unicode() <= 0x0E7F) return true;
+    const QChar::Category category = c.category();
+    return category == QChar::Mark_NonSpacing || category == QChar::Mark_Enclosing || category == QChar::Other_Format;
 }
 
 }  // namespace
@@ -130,7 +134,11 @@ LineWrapper::Piece LineWrapper::piece(qsizetype line, qsizetype index) const {
 
 LineWrapper::Chunk LineWrapper::part(qsizetype line, const Piece& piece, qsizetype pieceIndex, qsizetype index) const {
     if (!piece.split) return {piece.start, piece.end, pieceIndex * kSmallChunksPerChunk};
-    const qsizetype lastIndex = std::max<qsizetype>(0, piece.end - piece.start - 1) / kSmallChunk;
+    // A piece may be a little longer than kChunk, its start having moved
+    // back further than its end: its last part takes the rest, so that
+    // every piece has kSmallChunksPerChunk indices at most.
+    const qsizetype lastIndex =
+        std::min(std::max<qsizetype>(0, piece.end - piece.start - 1) / kSmallChunk, kSmallChunksPerChunk - 1);
     index = std::clamp<qsizetype>(index, 0, lastIndex);
     return {index == 0 ? piece.start : cut(line, piece.start + index * kSmallChunk),
             index < lastIndex ? cut(line, piece.start + (index + 1) * kSmallChunk) : piece.end,

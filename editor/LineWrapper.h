@@ -27,9 +27,9 @@ struct Composition {
 //
 // A line is wrapped in chunks: a line of up to 65,536 characters is one
 // chunk, a longer one is cut into chunks of that size, and a chunk holding
-// anything beyond ASCII into chunks of 4,096: there Qt's break rules cost
-// far more per character, and characters without width (zero-width
-// spaces, marks) can fill a row by the thousand. A cut moves back to just after a blank where one lies in the last
+// Thai (whose breaks Qt finds with a dictionary, slowly) or characters
+// without width (marks, zero-width spaces: a row holds them by the
+// thousand) into chunks of 4,096. A cut moves back to just after a blank where one lies in the last
 // 1,024 characters before it, and never splits a character. Each chunk
 // starts a row, so lines that long have a shorter row at each cut; in
 // exchange, finding any row costs at most one chunk's work.
@@ -95,7 +95,8 @@ private:
         qsizetype index = 0;
     };
     // A piece of a line, cut at most every 65,536 characters; `split` when
-    // it holds anything beyond ASCII, and is wrapped in smaller chunks.
+    // it holds Thai or characters without width, and is wrapped in smaller
+    // chunks.
     struct Piece {
         qsizetype start = 0;
         qsizetype end = 0;

@@ -186,6 +186,9 @@ INSTANTIATE_TEST_SUITE_P(
         LongLine{"Hex", QStringLiteral("4F 6C ").repeated(40000) + QStringLiteral("0123456789ABCDEF").repeated(20000)},
         LongLine{"JapaneseAndHex", QStringLiteral("41 42 これは見出し\u3000").repeated(9000) +
                                        QStringLiteral("日本語の文章").repeated(3000)},
+        // Thai is wrapped in small chunks; a piece whose start moved back
+        // further than its end is longer than 65,536 characters.
+        LongLine{"ThaiPiecesLongerThanAChunk", QStringLiteral("41 \u0E20\u0E32\u0E29").repeated(40000)},
         LongLine{"ZeroWidthSpacesAndMarks", QString(70000, QChar(0x200B)) + QStringLiteral("e\u0301\u0300").repeated(8000) +
                                                 QStringLiteral("\U0001F44D\U0001F3FD").repeated(5000)}),
     [](const testing::TestParamInfo<LongLine>& info) { return std::string(info.param.name); });
