@@ -4,10 +4,14 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-packages=(
+# What building and running the program needs.
+run_packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n qt6-gtk-platformtheme
     fonts-ipafont-gothic fonts-noto-cjk
+)
+# What the tests, the benchmarks, the Windows builds and the package need.
+test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev xxd
     desktop-file-utils appstream binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
     clang libclang-rt-14-dev
@@ -28,9 +32,17 @@ install_missing() {
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-build() {
-    install_missing "${packages[@]}"
-    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
+build_program() {
+    install_missing "${run_packages[@]}"
+    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+    cmake --build build --target hexquill
+}
+
+# Everything, warnings as errors.
+build_all() {
+    install_missing "${run_packages[@]}" "${test_packages[@]}"
+    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON \
+        -DHEXQUILL_BUILD_BENCHMARKS=ON -DHEXQUILL_WARNINGS_AS_ERRORS=ON
     cmake --build build
 }
 
@@ -38,6 +50,7 @@ build_windows() {
     local arch=$1
     shift
     cmake -S . -B "build-windows-$arch" -G Ninja -DCMAKE_BUILD_TYPE=Release -DHEXQUILL_CORE_ONLY=ON \
+        -DHEXQUILL_WARNINGS_AS_ERRORS=ON \
         -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DHEXQUILL_MINGW_ARCH="$arch" "$@"
     cmake --build "build-windows-$arch"
 }
@@ -63,7 +76,7 @@ test_windows() (
 # UndefinedBehaviorSanitizer; any report fails the run.
 test_with_sanitizers() {
     local flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
-    cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHEXQUILL_WARNINGS_AS_ERRORS=ON \
         -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags"
     cmake --build build-sanitize
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
@@ -85,11 +98,11 @@ fuzz() (
 
 case "${1:-}" in
     run)
-        build
+        build_program
         exec build/app/hexquill
         ;;
     test)
-        build
+        build_all
         ctest --test-dir build --output-on-failure
         test_windows
         test_with_sanitizers

@@ -72,8 +72,37 @@ class Canvas:
         return (round(p[0] * 255), round(p[1] * 255), round(p[2] * 255), a)
 
 
+class SvgCanvas:
+    """Records what the application icon draws as SVG shapes: the scalable
+    icon is the 256 px drawing itself, not a tracing of it."""
+
+    def __init__(self, width, height):
+        self.w = width
+        self.h = height
+        self.shapes = []
+
+    def add(self, element):
+        self.shapes.append('  ' + element)
+
+    def svg_bytes(self):
+        head = ('<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" '
+                'viewBox="0 0 %d %d">' % (self.w, self.h, self.w, self.h))
+        blur = ('  <defs><filter id="shadow" x="-10%%" y="-10%%" width="120%%" height="120%%">'
+                '<feGaussianBlur stdDeviation="%g"/></filter></defs>' % (self.w / 96.0))
+        return '\n'.join([head, blur] + self.shapes + ['</svg>', '']).encode()
+
+
+def svg_color(color):
+    return '#%02X%02X%02X' % color
+
+
 def fill_rect(c, x0, y0, x1, y1, color, alpha=1.0):
     """Fill [x0, x1) x [y0, y1); fractional edges get partial coverage."""
+    if isinstance(c, SvgCanvas):
+        opacity = '' if alpha >= 1.0 else ' fill-opacity="%g"' % alpha
+        c.add('<rect x="%g" y="%g" width="%g" height="%g" fill="%s"%s/>'
+              % (x0, y0, x1 - x0, y1 - y0, svg_color(color), opacity))
+        return
     for y in range(max(0, math.floor(y0)), min(c.h, math.ceil(y1))):
         cy = min(y + 1, y1) - max(y, y0)
         for x in range(max(0, math.floor(x0)), min(c.w, math.ceil(x1))):
@@ -164,6 +193,10 @@ def fill_polygon_outlined(c, points, fill, edge, width, ss=4):
 
 def stroke_line(c, ax, ay, bx, by, width, color, ss=4):
     """Anti-aliased line with round ends."""
+    if isinstance(c, SvgCanvas):
+        c.add('<line x1="%g" y1="%g" x2="%g" y2="%g" stroke="%s" stroke-width="%g" '
+              'stroke-linecap="round"/>' % (ax, ay, bx, by, svg_color(color), width))
+        return
     r = width / 2.0
     fill_shape(c, lambda x, y: seg_dist(x, y, ax, ay, bx, by) <= r,
                bbox([(ax, ay), (bx, by)], r + 1), color, ss)
@@ -480,6 +513,25 @@ def glyph_exit(size):
     return c
 
 
+HALO = rgb('#E4E4E4')
+
+
+def with_halo(c):
+    """A light rim around the opaque shape, for dark backgrounds, on which
+    a dark outline would vanish."""
+    solid = [[c.px[y * c.w + x][3] > 0.5 for x in range(c.w)] for y in range(c.h)]
+    for y in range(c.h):
+        for x in range(c.w):
+            if solid[y][x]:
+                continue
+            near = any(solid[y + dy][x + dx]
+                       for dy in (-1, 0, 1) for dx in (-1, 0, 1)
+                       if 0 <= y + dy < c.h and 0 <= x + dx < c.w)
+            if near:
+                c.px[y * c.w + x] = [HALO[0] / 255.0, HALO[1] / 255.0, HALO[2] / 255.0, 0.85]
+    return c
+
+
 # ---------------------------------------------------------------------------
 # Application icon: a small desktop window showing hex text
 # ---------------------------------------------------------------------------
@@ -544,6 +596,10 @@ def draw_close_box(c, x0, y0, side):
 def draw_shadow(c, x0, y0, x1, y1):
     """Soft shadow offset down and to the right of a rectangle."""
     off, blur = c.w / 40.0, c.w / 32.0
+    if isinstance(c, SvgCanvas):
+        c.add('<rect x="%g" y="%g" width="%g" height="%g" fill="#000000" fill-opacity="0.3" '
+              'filter="url(#shadow)"/>' % (x0 + off, y0 + off, x1 - x0, y1 - y0))
+        return
     for y in range(c.h):
         for x in range(c.w):
             dx = max(x0 + off - (x + 0.5), 0, (x + 0.5) - (x1 + off))
@@ -553,9 +609,9 @@ def draw_shadow(c, x0, y0, x1, y1):
                 c.blend(x, y, (0, 0, 0), 0.35 * (1 - d / blur) ** 2)
 
 
-def app_icon(size):
+def app_icon(size, canvas=Canvas):
     L = WINDOW_LAYOUT[size]
-    c = Canvas(size, size)
+    c = canvas(size, size)
     x0, y0, x1, y1 = L['box']
     e = L['edge']
     large = size > 48
@@ -651,6 +707,8 @@ def main():
                        ('exit', glyph_exit)):
         write_file('glyphs/%s.png' % name, png_bytes(draw(16)))
         write_file('glyphs/%s@2x.png' % name, png_bytes(draw(32)))
+    write_file('glyphs/exit-dark.png', png_bytes(with_halo(glyph_exit(16))))
+    write_file('glyphs/exit-dark@2x.png', png_bytes(with_halo(glyph_exit(32))))
 
     icons = {s: app_icon(s) for s in sorted(WINDOW_LAYOUT)}
     for s, c in icons.items():
@@ -665,6 +723,7 @@ def main():
     for s in (48, 32, 24, 16):
         entries.append((icons[s], 32, 0, ico_entry_bgra(icons[s])))
     write_file('icons/hexquill.ico', ico_bytes(entries))
+    write_file('icons/hexquill.svg', app_icon(256, SvgCanvas).svg_bytes())
 
 
 if __name__ == '__main__':

@@ -15,6 +15,11 @@ static void RegisterResources() {
 
 namespace hexquill {
 
+void NameApplication() {
+    QCoreApplication::setApplicationName(QStringLiteral("Hexquill"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(HEXQUILL_VERSION));
+}
+
 void PrepareApplication(QApplication& application) {
 #ifdef SIGXFSZ
     // Past a file-size limit a write then fails with EFBIG, which reaches the
@@ -23,8 +28,7 @@ void PrepareApplication(QApplication& application) {
     std::signal(SIGXFSZ, SIG_IGN);
 #endif
     RegisterResources();
-    QApplication::setApplicationName(QStringLiteral("Hexquill"));
-    QApplication::setApplicationVersion(QStringLiteral(HEXQUILL_VERSION));
+    NameApplication();
     QApplication::setDesktopFileName(QStringLiteral("org.hexquill.Hexquill"));
     QIcon icon;
     for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
@@ -37,6 +41,9 @@ void PrepareApplication(QApplication& application) {
     QFont::insertSubstitutions(QStringLiteral("ＭＳ Ｐゴシック"),
                                {QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP")});
 
+    // Qt's own dialogs in one language: sizes, dates and names as Japanese
+    // as their captions, whatever the system's locale.
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
     auto* translator = new QTranslator(&application);
     if (translator->load(QLocale(QLocale::Japanese), QStringLiteral("qtbase"), QStringLiteral("_"),
                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {

@@ -10,4 +10,7 @@ namespace hexquill {
 // ends the process: writes past it fail instead.
 void PrepareApplication(QApplication& application);
 
+// The application's name and version alone, for answers without a window.
+void NameApplication();
+
 }  // namespace hexquill

@@ -1,10 +1,13 @@
 #include "ui/MainWindow.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QMessageBox>
 #include <QScreen>
+#include <QStringDecoder>
 
 #include "ui/VersionDialog.h"
 #include "ui_MainWindow.h"
@@ -24,6 +27,20 @@ const QStringList kSaveFilters = {
 
 constexpr int kMessageBoxMinimumWidth = 200;
 
+const QString kUnreadableFileMessage = QStringLiteral("ファイルを読み込めません");
+const QString kNotTextMessage = QStringLiteral("テキストファイルではありません");
+
+// UTF-8 text without NUL characters, which no text file holds; the result
+// is null when the bytes are not that.
+QString DecodeText(const QByteArray& bytes) {
+    if (bytes.contains('\0')) return QString();
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError()) return QString();
+    if (text.isNull()) text = QStringLiteral("");
+    return text;
+}
+
 }  // namespace
 
 MainWindow::MainWindow(QWidget* parent)
@@ -40,6 +57,8 @@ MainWindow::MainWindow(QWidget* parent)
     saveDialog_->setNameFilters(kSaveFilters);
     saveDialog_->selectNameFilter(kSaveFilters.front());
     saveDialog_->setDefaultSuffix(QStringLiteral("dat"));
+
+    updateExitGlyph();
 
     connect(ui_->outputButton, &QToolButton::clicked, this, &MainWindow::outputBinaryFile);
     connect(ui_->versionButton, &QToolButton::clicked, this, &MainWindow::showVersionDialog);
@@ -59,8 +78,9 @@ std::u16string_view MainWindow::editorText() const {
 }
 
 void MainWindow::showMessage(const std::string& text) {
+    // The window's own: window managers keep it above the window.
     QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), QString::fromStdString(text),
-                    QMessageBox::Ok);
+                    QMessageBox::Ok, this);
     box.setObjectName(QStringLiteral("messageBox"));
     box.setWindowModality(Qt::ApplicationModal);
     // Wide enough for the caption: a box as narrow as a short message cuts it.
@@ -79,6 +99,38 @@ std::optional<std::string> MainWindow::askSaveFileName() {
     // Offered again next time, as the last accepted name.
     saveDialog_->selectFile(fileName);
     return fileName.toStdString();
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) updateExitGlyph();
+}
+
+// The door's dark outline vanishes on a dark tool bar: there it has a light
+// rim instead.
+void MainWindow::updateExitGlyph() {
+    const bool dark = palette().color(QPalette::Window).lightness() < 128;
+    ui_->exitButton->setIcon(QIcon(dark ? QStringLiteral(":/glyphs/exit-dark.png") : QStringLiteral(":/glyphs/exit.png")));
+}
+
+void MainWindow::openFile(const QString& path) {
+    ui_->editor->clear();
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
+        showMessage(kUnreadableFileMessage.toStdString());
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        showMessage(kUnreadableFileMessage.toStdString());
+        return;
+    }
+    const QString text = DecodeText(bytes);
+    if (text.isNull()) {
+        showMessage(kNotTextMessage.toStdString());
+        return;
+    }
+    ui_->editor->setPlainText(text);
 }
 
 void MainWindow::outputBinaryFile() {

@@ -29,11 +29,20 @@ public:
     void showMessage(const std::string& text) override;
     std::optional<std::string> askSaveFileName() override;
 
+    // Puts the text of a UTF-8 file into the editor. A file that cannot be
+    // read, or holds no text, leaves the editor empty and says why.
+    void openFile(const QString& path);
+
+protected:
+    void changeEvent(QEvent* event) override;
+
 private Q_SLOTS:
     void outputBinaryFile();
     void showVersionDialog();
 
 private:
+    void updateExitGlyph();
+
     std::unique_ptr<Ui::MainWindow> ui_;
     VersionDialog* versionDialog_;
     QFileDialog* saveDialog_;

@@ -20,8 +20,12 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void updateIcon();
+    void updateNameColour();
+
     std::unique_ptr<Ui::VersionDialog> ui_;
 };
 

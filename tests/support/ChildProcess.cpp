@@ -1,21 +1,37 @@
 #include "tests/support/ChildProcess.h"
 
+#include <chrono>
 #include <csignal>
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace hexquill::test {
 
+// A child forked while another thread held a lock can wait on it for
+// ever; past this it is ended, and the test fails instead of hanging.
+constexpr auto kChildDeadline = std::chrono::seconds(120);
+
 int RunInChildProcess(const std::function<int()>& body) {
     const pid_t pid = ::fork();
     if (pid == 0) ::_exit(body());
+    if (pid < 0) return -1;
+    const auto deadline = std::chrono::steady_clock::now() + kChildDeadline;
     int status = 0;
-    if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    pid_t ended = 0;
+    while ((ended = ::waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (ended == 0) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+        return -1;
+    }
+    return ended == pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 bool DropRootPrivileges() {

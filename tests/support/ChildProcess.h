@@ -7,8 +7,8 @@
 namespace hexquill::test {
 
 // Runs `body` in a forked child and returns its result (0 to 255), or -1
-// when the child did not exit normally. Failures that only another process
-// can cause (locks, limits, lost rights) are made there.
+// when the child did not exit normally or within two minutes. Failures that
+// only another process can cause (locks, limits, lost rights) are made there.
 int RunInChildProcess(const std::function<int()>& body);
 
 // In a child process: gives up root, so that file permissions apply.

@@ -42,6 +42,8 @@ inline test::ModalAction ExpectMessage(const QString& text) {
         EXPECT_EQ(box->windowTitle(), QStringLiteral("Hexquill"));
         EXPECT_EQ(box->icon(), QMessageBox::NoIcon);
         EXPECT_EQ(box->buttons().size(), 1);
+        // The window's own, so that window managers keep it above the window.
+        EXPECT_TRUE(box->parentWidget() && box->parentWidget()->inherits("hexquill::MainWindow"));
         box->button(QMessageBox::Ok)->click();
     };
 }

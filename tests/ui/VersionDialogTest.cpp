@@ -1,4 +1,6 @@
 #include <QLabel>
+#include <algorithm>
+#include <cmath>
 #include <QPushButton>
 
 #include "tests/ui/MainWindowFixture.h"
@@ -53,10 +55,59 @@ TEST_F(VersionDialogTest, LabelsShowTheirWholeTextWithoutOverlapping) {
         const auto* label = dialog->findChild<QLabel*>(QString::fromLatin1(name));
         ASSERT_NE(label, nullptr);
         EXPECT_GE(label->width(), label->sizeHint().width()) << name;
-        EXPECT_TRUE(group->rect().contains(label->geometry())) << name;
+        // A margin from the box's edges, whatever the scale the test runs at.
+        EXPECT_TRUE(group->rect().adjusted(4, 4, -4, -4).contains(label->geometry())) << name;
         for (const QLabel* other : labels) EXPECT_FALSE(label->geometry().intersects(other->geometry())) << name;
         labels.push_back(label);
     }
+    dialog->hide();
+}
+
+// The icon is drawn from the image made for the screen's pixel ratio, not a
+// smaller one scaled up.
+TEST_F(VersionDialogTest, IconMatchesThePixelRatio) {
+    VersionDialog* dialog = Dialog();
+    dialog->show();
+    const QPixmap icon = dialog->findChild<QLabel*>(QStringLiteral("iconLabel"))->pixmap();
+    EXPECT_EQ(icon.size(), QSize(32, 32) * dialog->devicePixelRatio());
+    dialog->hide();
+}
+
+double Luminance(QColor colour) {
+    const auto linear = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
+}
+
+// The highest contrast between the dialog's background and any pixel drawn
+// where the label stands: that of the text's own colour.
+double RenderedContrast(QWidget* dialog, QLabel* label) {
+    const QImage image = dialog->grab(QRect(label->mapTo(dialog, QPoint(0, 0)), label->size())).toImage();
+    const QColor background = dialog->palette().color(QPalette::Window);
+    const double lb = Luminance(background);
+    double best = 1;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const double lp = Luminance(image.pixelColor(x, y));
+            best = std::max(best, (std::max(lp, lb) + 0.05) / (std::min(lp, lb) + 0.05));
+        }
+    }
+    return best;
+}
+
+// On a dark palette the name is drawn in a blue that can be read; on a
+// light one in the pure blue of the form.
+TEST_F(VersionDialogTest, NameIsReadableOnDarkAndUnchangedOnLight) {
+    VersionDialog* dialog = Dialog();
+    auto* name = dialog->findChild<QLabel*>(QStringLiteral("nameLabel"));
+    const QPalette light = dialog->palette();
+    QPalette dark = light;
+    dark.setColor(QPalette::Window, QColor(0x22, 0x20, 0x20));
+    dark.setColor(QPalette::WindowText, QColor(0xEE, 0xEE, 0xEE));
+    dialog->setPalette(dark);
+    dialog->show();
+    EXPECT_GE(RenderedContrast(dialog, name), 4.5);
+    dialog->setPalette(light);
+    EXPECT_TRUE(name->styleSheet().contains(QStringLiteral("#0000ff")));
     dialog->hide();
 }
 
