@@ -17,6 +17,7 @@ test_packages=(
     clang libclang-rt-14-dev
     g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix googletest wine wine64
     xvfb xauth
+    dpkg-dev lintian debootstrap
 )
 
 install_missing() {
@@ -96,6 +97,14 @@ fuzz() (
         "$scratch" tests/fuzz/corpus
 )
 
+# The Debian package, built as a packager would (no test tools), checked by
+# lintian, then installed into a clean Debian 12 root and started there.
+test_package() {
+    local deb
+    deb=$(packaging/build-deb.sh | tail -1)
+    packaging/install-test.sh "$deb"
+}
+
 case "${1:-}" in
     run)
         build_program
@@ -104,6 +113,7 @@ case "${1:-}" in
     test)
         build_all
         ctest --test-dir build --output-on-failure
+        test_package
         test_windows
         test_with_sanitizers
         fuzz
