@@ -123,7 +123,6 @@ double Paste(hexquill::PlainTextEditor* editor, const QString& text) {
 // shown.
 Timings PasteAndConvert(hexquill::MainWindow& window, const QString& text, const std::string& output) {
     auto* editor = window.findChild<hexquill::PlainTextEditor*>(QStringLiteral("editor"));
-    auto* dialog = window.findChild<QFileDialog*>(QStringLiteral("saveDialog"));
     Timings timings;
     timings.paste = Paste(editor, text);
     QElapsedTimer clock;
@@ -132,7 +131,9 @@ Timings PasteAndConvert(hexquill::MainWindow& window, const QString& text, const
     QTimer answer;
     answer.setInterval(0);
     QObject::connect(&answer, &QTimer::timeout, [&] {
-        if (!dialog->isVisible()) return;
+        // Made by the first click.
+        auto* dialog = window.findChild<QFileDialog*>(QStringLiteral("saveDialog"));
+        if (dialog == nullptr || !dialog->isVisible()) return;
         answer.stop();
         timings.toDialog = static_cast<double>(clock.nsecsElapsed()) / 1e9;
         if (QWidget* focus = dialog->focusWidget()) focus->clearFocus();

@@ -46,17 +46,10 @@ QString DecodeText(const QByteArray& bytes) {
 MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent),
       ui_(std::make_unique<Ui::MainWindow>()),
-      versionDialog_(new VersionDialog(this)),
-      saveDialog_(new QFileDialog(this)) {
+      versionDialog_(nullptr),
+      saveDialog_(nullptr) {
     ui_->setupUi(this);
 
-    saveDialog_->setObjectName(QStringLiteral("saveDialog"));
-    saveDialog_->setAcceptMode(QFileDialog::AcceptSave);
-    saveDialog_->setFileMode(QFileDialog::AnyFile);
-    saveDialog_->setOptions(QFileDialog::DontConfirmOverwrite | QFileDialog::HideNameFilterDetails);
-    saveDialog_->setNameFilters(kSaveFilters);
-    saveDialog_->selectNameFilter(kSaveFilters.front());
-    saveDialog_->setDefaultSuffix(QStringLiteral("dat"));
 
     updateExitGlyph();
 
@@ -93,11 +86,25 @@ void MainWindow::showMessage(const std::string& text) {
     box.exec();
 }
 
+QFileDialog* MainWindow::saveDialog() {
+    if (saveDialog_) return saveDialog_;
+    saveDialog_ = new QFileDialog(this);
+    saveDialog_->setObjectName(QStringLiteral("saveDialog"));
+    saveDialog_->setAcceptMode(QFileDialog::AcceptSave);
+    saveDialog_->setFileMode(QFileDialog::AnyFile);
+    saveDialog_->setOptions(QFileDialog::DontConfirmOverwrite | QFileDialog::HideNameFilterDetails);
+    saveDialog_->setNameFilters(kSaveFilters);
+    saveDialog_->selectNameFilter(kSaveFilters.front());
+    saveDialog_->setDefaultSuffix(QStringLiteral("dat"));
+    return saveDialog_;
+}
+
 std::optional<std::string> MainWindow::askSaveFileName() {
-    if (saveDialog_->exec() != QDialog::Accepted || saveDialog_->selectedFiles().isEmpty()) return std::nullopt;
-    const QString fileName = saveDialog_->selectedFiles().constFirst();
+    QFileDialog* dialog = saveDialog();
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return std::nullopt;
+    const QString fileName = dialog->selectedFiles().constFirst();
     // Offered again next time, as the last accepted name.
-    saveDialog_->selectFile(fileName);
+    dialog->selectFile(fileName);
     return fileName.toStdString();
 }
 
@@ -138,6 +145,9 @@ void MainWindow::outputBinaryFile() {
 }
 
 void MainWindow::showVersionDialog() {
+    // Made on first use, as the save dialog is: building them takes longer
+    // than showing the window.
+    if (!versionDialog_) versionDialog_ = new VersionDialog(this);
     versionDialog_->exec();
 }
 

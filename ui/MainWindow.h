@@ -42,9 +42,10 @@ private Q_SLOTS:
 
 private:
     void updateExitGlyph();
+    QFileDialog* saveDialog();
 
     std::unique_ptr<Ui::MainWindow> ui_;
-    VersionDialog* versionDialog_;
+    VersionDialog* versionDialog_;  // both made on first use
     QFileDialog* saveDialog_;
 };
 

@@ -14,7 +14,13 @@ protected:
     std::vector<QString> ClickVersion(test::ModalAction action) {
         return test::RunWithModals([this] { Find<QToolButton>("versionButton")->click(); }, {std::move(action)});
     }
-    VersionDialog* Dialog() { return window_.findChild<VersionDialog*>(); }
+    // Made on the first click; opened and closed once so that it exists.
+    VersionDialog* Dialog() {
+        if (!window_.findChild<VersionDialog*>()) {
+            ClickVersion([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
+        }
+        return window_.findChild<VersionDialog*>();
+    }
 };
 
 TEST_F(VersionDialogTest, OpensModallyTwiceAndClosesOnEscAndButton) {
