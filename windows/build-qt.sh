@@ -17,6 +17,9 @@ cache=${HEXQUILL_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/hexquill}
 # Only what the program and its tests use. Tablets need wintab.h, which
 # Debian's repacked source leaves out; Qt 6.4's Windows platform plugin does
 # not build without OpenGL, which on Windows is only the system's opengl32.
+# Without Direct2D, Qt 6.4 leaves the DirectWrite font database out of its
+# Gui library while its Windows plugin still calls it when DirectWrite 3 is
+# on: that goes too, and fonts come through GDI.
 options=(
     -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64.cmake" -DHEXQUILL_MINGW_ARCH=x86_64
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
@@ -24,12 +27,14 @@ options=(
     -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF
     -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF -DFEATURE_printsupport=OFF
     -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF -DFEATURE_system_zlib=OFF
-    -DFEATURE_tabletevent=OFF -DFEATURE_direct2d=OFF -DFEATURE_vulkan=OFF
+    -DFEATURE_tabletevent=OFF -DFEATURE_direct2d=OFF -DFEATURE_directwrite3=OFF -DFEATURE_vulkan=OFF
     -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF -DFEATURE_ico=OFF -DFEATURE_pdf=OFF
     -DFEATURE_textmarkdownreader=OFF -DFEATURE_textmarkdownwriter=OFF -DFEATURE_textodfwriter=OFF
     -DFEATURE_sessionmanager=OFF
 )
-key=$( (echo "$qt_version"; printf '%s\n' "${options[@]}"; cat cmake/mingw-w64.cmake) | sha256sum | cut -c1-12)
+# The key leaves out where the checkout stands: every clone shares the build.
+key=$( (echo "$qt_version"; printf '%s\n' "${options[@]}" | sed "s|$PWD/||"; cat cmake/mingw-w64.cmake) |
+    sha256sum | cut -c1-12)
 prefix=$cache/qt-$qt_version-mingw-x86_64-$key
 if [ -f "$prefix/.complete" ]; then
     echo "$prefix"
