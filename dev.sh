@@ -1,6 +1,7 @@
 #!/bin/bash
 # Sets up a Debian 12 machine for Hexquill, builds it, then starts it
-# (`./dev.sh run`) or runs every test (`./dev.sh test`).
+# (`./dev.sh run`) or runs every test (`./dev.sh test`); `./dev.sh windows`
+# makes and tests the Windows program and its release archives alone.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -16,7 +17,7 @@ test_packages=(
     desktop-file-utils appstream binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
     clang libclang-rt-14-dev
     g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix googletest wine wine64
-    xvfb xauth
+    xvfb xauth xdotool x11-utils imagemagick zip
     dpkg-dev lintian debootstrap
 )
 
@@ -73,6 +74,30 @@ test_windows() (
     ctest --test-dir build-windows-x86_64 --output-on-failure
 )
 
+# The whole program for Windows: one static Hexquill.exe, linked against the
+# static Qt that windows/build-qt.sh builds once per machine. The tests and
+# the program itself run under Wine, then the release archives are made.
+test_windows_program() (
+    local qt
+    qt=$(windows/build-qt.sh)
+    export WINEPREFIX=$PWD/build-windows-qt/wine WINEDEBUG=-all
+    # Qt's offscreen platform on Windows reads fonts from one folder only: the
+    # host's IPA gothic faces, which the tests measure, through drive Z:. Wine
+    # hands a program the host's QT_ variables only when they are written WINEQT_.
+    local fonts=WINEQT_QPA_FONTDIR=Z:/usr/share/fonts/opentype/ipafont-gothic
+    cmake -S . -B build-windows-qt -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
+        -DQT_CHAINLOAD_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64.cmake" \
+        -DCMAKE_CROSSCOMPILING_EMULATOR="env;WINEPREFIX=$WINEPREFIX;WINEDEBUG=-all;$fonts;wine"
+    cmake --build build-windows-qt
+    mkdir -p "$WINEPREFIX"
+    wineserver -p
+    trap 'wineserver -k' EXIT
+    wine wineboot >/dev/null 2>&1
+    ctest --test-dir build-windows-qt --output-on-failure
+    windows/package.sh build-windows-qt
+)
+
 # Every test again with AddressSanitizer (leaks included) and
 # UndefinedBehaviorSanitizer; any report fails the run.
 test_with_sanitizers() {
@@ -110,6 +135,10 @@ case "${1:-}" in
         build_program
         exec build/app/hexquill
         ;;
+    windows)
+        install_missing "${run_packages[@]}" "${test_packages[@]}"
+        test_windows_program
+        ;;
     test)
         build_all
         ctest --test-dir build --output-on-failure
@@ -119,7 +148,7 @@ case "${1:-}" in
         fuzz
         ;;
     *)
-        echo "usage: $0 run|test" >&2
+        echo "usage: $0 run|test|windows" >&2
         exit 2
         ;;
 esac

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QTest>
@@ -64,7 +65,10 @@ protected:
     std::vector<QString> ClickOutput(std::vector<test::ModalAction> actions) {
         return test::RunWithModals([this] { Find<QToolButton>("outputButton")->click(); }, std::move(actions));
     }
-    QString PathOf(const char* name) const { return QString::fromStdString(dir_.file(name)); }
+    // As Qt names files, with '/' between folders on Windows too.
+    QString PathOf(const char* name) const {
+        return QDir::fromNativeSeparators(QString::fromStdString(dir_.file(name)));
+    }
 
     test::TempDir dir_;
     test::OpenFileCheck openFiles_{dir_.path()};

@@ -1,0 +1,57 @@
+#!/bin/bash
+# Starts the Windows program under Wine on a virtual X server, types
+# 41 42 43 into the editor, presses 「Bin出力」, answers the save dialog with
+# a new file and checks that the file holds the bytes 41 42 43:
+#
+#   windows/smoke-test.sh build-windows-qt/app/Hexquill.exe [screenshot.png]
+#
+# Wine runs in the prefix WINEPREFIX names. The screenshot, when asked for,
+# shows the whole screen once the file is written.
+set -euo pipefail
+
+if [ -z "${HEXQUILL_ON_XVFB:-}" ]; then
+    HEXQUILL_ON_XVFB=1 exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
+fi
+
+program=$(realpath "$1")
+screenshot=${2:-}
+scratch=$(mktemp -d)
+wine "$program" >"$scratch/wine.log" 2>&1 &
+pid=$!
+trap 'kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null || true; rm -rf "$scratch"' EXIT
+
+# Waits for a condition, giving up after two minutes so that a program that
+# never shows a window fails the test instead of hanging it.
+wait_until() {
+    local tries=0
+    until "$@"; do
+        ((++tries < 240)) || { echo "gave up waiting for: $*" >&2; cat "$scratch/wine.log" >&2; exit 1; }
+        sleep 0.5
+    done
+}
+
+window_found() { window=$(xdotool search --name '^Hexquill$' 2>/dev/null | head -1) && [ -n "$window" ]; }
+# The save dialog: a window of the program's own that Wine marks as
+# belonging to the main window.
+dialog_found() {
+    local owned
+    for owned in $(xdotool search --onlyvisible --class '^hexquill\.exe$' 2>/dev/null); do
+        xprop -id "$owned" WM_TRANSIENT_FOR | grep -q "$(printf '0x%x$' "$window")" && dialog=$owned && return
+    done
+    return 1
+}
+file_written() { cmp -s "$scratch/written.dat" <(printf 'ABC'); }
+
+wait_until window_found
+xdotool windowfocus --sync "$window"
+xdotool type --delay 50 '41 42 43'
+# 「Bin出力」 is the first button of the tool bar at the window's top left.
+xdotool mousemove --window "$window" 30 20 click 1
+wait_until dialog_found
+# The dialog's file name field has the focus within it.
+xdotool windowfocus --sync "$dialog"
+xdotool type --delay 20 "$(winepath -w "$scratch/written.dat" 2>/dev/null)"
+xdotool key Return
+wait_until file_written
+[ -z "$screenshot" ] || import -window root "$screenshot"
+echo "written: $(od -An -tx1 "$scratch/written.dat")"
