@@ -222,17 +222,26 @@ void PrintResponsiveness(hexquill::PlainTextEditor* editor) {
                 query(QAccessible::LineBoundary));
 }
 
-long PeakResidentKiB() {
+// A figure of /proc/self/status, in KiB.
+long StatusKiB(const std::string& name) {
     std::ifstream status("/proc/self/status");
     std::string field;
     long kib = 0;
     while (status >> field) {
-        if (field == "VmHWM:") {
+        if (field == name) {
             status >> kib;
             break;
         }
     }
     return kib;
+}
+
+long PeakResidentKiB() {
+    return StatusKiB("VmHWM:");
+}
+
+long ResidentKiB() {
+    return StatusKiB("VmRSS:");
 }
 
 double Median(std::vector<double> values) {
@@ -275,19 +284,6 @@ void PrintIdleAndEditing(hexquill::PlainTextEditor* editor) {
     std::printf("%-34s repaint %.2f ms, caret blink %.2f ms, backspace %.2f ms, to start %.2f ms, page up %.2f ms, "
                 "click %.2f ms, select a page and delete %.2f ms\n",
                 "", repaint, blink, backspace, toStart, pageUp, click, selectPageAndDelete);
-}
-
-long ResidentKiB() {
-    std::ifstream status("/proc/self/status");
-    std::string field;
-    long kib = 0;
-    while (status >> field) {
-        if (field == "VmRSS:") {
-            status >> kib;
-            break;
-        }
-    }
-    return kib;
 }
 
 void Send(QWidget* editor, QKeySequence::StandardKey key) {

@@ -62,6 +62,16 @@ QPoint Between(QRect left, QRect right) {
     return {left.left() + (right.left() - left.left()) / 4, left.center().y()};
 }
 
+// Either editor, alike: same font, size and text, on screen.
+template <typename Editor>
+bool ShowWithText(Editor& editor) {
+    editor.setFont(test::EditorFont());
+    editor.resize(300, 120);
+    editor.setPlainText(kText);
+    editor.show();
+    return QTest::qWaitForWindowExposed(&editor);
+}
+
 class DraggedSelection : public testing::TestWithParam<DragCase> {};
 
 TEST_P(DraggedSelection, MovesOrCopiesAsInQt) {
@@ -69,11 +79,7 @@ TEST_P(DraggedSelection, MovesOrCopiesAsInQt) {
     Outcome ours;
     {
         PlainTextEditor editor;
-        editor.setFont(test::EditorFont());
-        editor.resize(300, 120);
-        editor.setPlainText(kText);
-        editor.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+        ASSERT_TRUE(ShowWithText(editor));
         editor.setSelection(c.from, c.to);
         const QRect dropBox = editor.characterRect(c.dropAt);
         Drag(editor, Between(editor.characterRect(c.from), editor.characterRect(c.from + 1)),
@@ -83,11 +89,7 @@ TEST_P(DraggedSelection, MovesOrCopiesAsInQt) {
     Outcome qt;
     {
         QPlainTextEdit editor;
-        editor.setFont(test::EditorFont());
-        editor.resize(300, 120);
-        editor.setPlainText(kText);
-        editor.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+        ASSERT_TRUE(ShowWithText(editor));
         QTextCursor cursor(editor.document());
         const auto box = [&](qsizetype position) {
             cursor.setPosition(static_cast<int>(position));
