@@ -11,6 +11,13 @@ namespace hexquill {
 
 namespace {
 
+// Rows are measured a character at a time; kerning would make the drawn
+// text differ from the measure.
+QFont MeasuredFont(QFont font) {
+    font.setKerning(false);
+    return font;
+}
+
 // How far into a line its direction is looked for.
 constexpr qsizetype kDirectionReach = 4096;
 
@@ -39,13 +46,11 @@ qreal CaretX(const QTextLayout& layout, int offset) {
 
 }  // namespace
 
-EditorView::EditorView(const TextBuffer& buffer) : buffer_(buffer), wrapper_(buffer) {}
+EditorView::EditorView(const TextBuffer& buffer, const QFont& font)
+    : buffer_(buffer), wrapper_(buffer, MeasuredFont(font)), font_(MeasuredFont(font)) {}
 
 void EditorView::setGeometry(const QFont& font, QSize viewportSize) {
-    font_ = font;
-    // Rows are measured a character at a time; kerning would make the drawn
-    // text differ from the measure.
-    font_.setKerning(false);
+    font_ = MeasuredFont(font);
     viewportSize_ = viewportSize;
     rowHeight_ = RowHeightOf(font_);
     exactRowHeight_ = ExactRowHeightOf(font_);

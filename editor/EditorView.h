@@ -38,7 +38,7 @@ public:
         std::optional<qsizetype> caret;  // a text position; at the composition, its caret
     };
 
-    explicit EditorView(const TextBuffer& buffer);
+    EditorView(const TextBuffer& buffer, const QFont& font);
 
     // A new font or viewport size; the same text stays at the top.
     void setGeometry(const QFont& font, QSize viewportSize);

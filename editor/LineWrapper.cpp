@@ -48,11 +48,14 @@ struct LineWrapper::LineRows {
     std::unordered_map<qsizetype, qsizetype> cuts;  // by nominal position
 };
 
-LineWrapper::LineWrapper(const TextBuffer& buffer) : buffer_(buffer), metrics_(std::make_unique<GlyphMetrics>(QFont())) {}
+LineWrapper::LineWrapper(const TextBuffer& buffer, const QFont& font)
+    : buffer_(buffer), metrics_(std::make_unique<GlyphMetrics>(font)) {}
 
 LineWrapper::~LineWrapper() = default;
 
 void LineWrapper::setFont(const QFont& font) {
+    // Resizes set the font again; what was measured in it still holds.
+    if (font == metrics_->font()) return;
     metrics_ = std::make_unique<GlyphMetrics>(font);
     forgetAll();
 }

@@ -61,7 +61,7 @@ public:
         qsizetype shownLength() const { return end - start + compositionLength; }
     };
 
-    explicit LineWrapper(const TextBuffer& buffer);
+    LineWrapper(const TextBuffer& buffer, const QFont& font);
     ~LineWrapper();
 
     void setFont(const QFont& font);

@@ -153,7 +153,7 @@ private:
     TextBuffer buffer_;
     EditHistory history_;
     TextNavigation navigation_{buffer_};
-    EditorView view_{buffer_};
+    EditorView view_{buffer_, font()};
     qsizetype cursor_ = 0;
     qsizetype anchor_ = 0;
     std::optional<qreal> verticalX_;  // kept while moving up and down

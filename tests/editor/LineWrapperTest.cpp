@@ -45,8 +45,7 @@ std::vector<qsizetype> RowStarts(const LineWrapper& wrapper) {
 std::vector<qsizetype> WrapperRowStarts(const QString& text, int width) {
     TextBuffer buffer;
     buffer.replace(0, 0, text);
-    LineWrapper wrapper(buffer);
-    wrapper.setFont(WrapFont());
+    LineWrapper wrapper(buffer, WrapFont());
     wrapper.setWidth(width);
     return RowStarts(wrapper);
 }
@@ -112,14 +111,31 @@ TEST(WrapDifferential, RandomTextsWrapLikeQtLayout) {
     }
 }
 
+// Rows measured in one font are forgotten for another, and kept when the
+// same font is set again, as every resize does.
+TEST(WrapDifferential, RowsFollowTheFont) {
+    const QString text = Repeat("4F 0A 日本語 ", 40);
+    TextBuffer buffer;
+    buffer.replace(0, 0, text);
+    QFont larger = WrapFont();
+    larger.setPointSize(14);
+    LineWrapper wrapper(buffer, larger);
+    wrapper.setWidth(151);
+    ASSERT_NE(RowStarts(wrapper), QtRowStarts(text, 151));
+
+    wrapper.setFont(WrapFont());
+    EXPECT_EQ(RowStarts(wrapper), QtRowStarts(text, 151));
+    wrapper.setFont(WrapFont());
+    EXPECT_EQ(RowStarts(wrapper), QtRowStarts(text, 151));
+}
+
 // Rows are remembered between looks and forgotten as the text changes:
 // after every edit they must be the rows a fresh wrapper finds.
 TEST(WrapDifferential, RememberedRowsFollowEveryEdit) {
     const char* const pieces[] = {"4F ", "0123456789", " ", "日本語", "\t", "\n", "word "};
     std::mt19937 random(7);
     TextBuffer buffer;
-    LineWrapper kept(buffer);
-    kept.setFont(WrapFont());
+    LineWrapper kept(buffer, WrapFont());
     kept.setWidth(151);
     for (int step = 0; step < 600; ++step) {
         const auto position = static_cast<qsizetype>(random() % (buffer.size() + 1));
@@ -129,8 +145,7 @@ TEST(WrapDifferential, RememberedRowsFollowEveryEdit) {
         buffer.replace(position, length, with);
         kept.textReplaced(position, buffer.lineCount() != linesBefore || with.contains(u'\n'));
 
-        LineWrapper fresh(buffer);
-        fresh.setFont(WrapFont());
+        LineWrapper fresh(buffer, WrapFont());
         fresh.setWidth(151);
         std::vector<LineWrapper::Row> keptRows;
         std::vector<LineWrapper::Row> freshRows;
@@ -158,8 +173,7 @@ class LongLines : public testing::TestWithParam<LongLine> {};
 TEST_P(LongLines, ChunksCoverTheLineInOrder) {
     TextBuffer buffer;
     buffer.replace(0, 0, GetParam().text);
-    LineWrapper wrapper(buffer);
-    wrapper.setFont(WrapFont());
+    LineWrapper wrapper(buffer, WrapFont());
     wrapper.setWidth(484);
     qsizetype expectedStart = 0;
     for (auto row = std::optional(wrapper.firstRow()); row; row = wrapper.next(*row)) {
@@ -199,8 +213,7 @@ TEST(Composition, WrapsWithTheRowThatHoldsIt) {
     TextBuffer buffer;
     const QString text = QStringLiteral("0123456789").repeated(3);
     buffer.replace(0, 0, text);
-    LineWrapper wrapper(buffer);
-    wrapper.setFont(WrapFont());
+    LineWrapper wrapper(buffer, WrapFont());
     wrapper.setWidth(151);
     const QString composed = QStringLiteral("にほんごのぶんしょうをにゅうりょくします");
     wrapper.setComposition(Composition{text.size(), composed, composed.size()});
