@@ -2,7 +2,7 @@
 
 #include <QApplication>
 #include <QFont>
-#include <QIcon>
+#include <QFontDatabase>
 #include <QLibraryInfo>
 #include <QTranslator>
 #include <csignal>
@@ -15,9 +15,24 @@ static void RegisterResources() {
 
 namespace hexquill {
 
+namespace {
+
+const QString kFormFamily = QStringLiteral("ＭＳ Ｐゴシック");
+
+}  // namespace
+
 void NameApplication() {
     QCoreApplication::setApplicationName(QStringLiteral("Hexquill"));
     QCoreApplication::setApplicationVersion(QStringLiteral(HEXQUILL_VERSION));
+}
+
+QString InstalledFormFamily() {
+    QStringList families{kFormFamily};
+    families += QFont::substitutes(kFormFamily);
+    for (const QString& family : families) {
+        if (QFontDatabase::hasFamily(family)) return family;
+    }
+    return kFormFamily;
 }
 
 void PrepareApplication(QApplication& application) {
@@ -30,16 +45,10 @@ void PrepareApplication(QApplication& application) {
     RegisterResources();
     NameApplication();
     QApplication::setDesktopFileName(QStringLiteral("org.hexquill.Hexquill"));
-    QIcon icon;
-    for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
-        icon.addFile(QStringLiteral(":/icons/hexquill-%1.png").arg(size), QSize(size, size));
-    }
-    QApplication::setWindowIcon(icon);
 
     // Japanese proportional gothic faces, so captions never fall back to a
     // face without Japanese glyphs.
-    QFont::insertSubstitutions(QStringLiteral("ＭＳ Ｐゴシック"),
-                               {QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP")});
+    QFont::insertSubstitutions(kFormFamily, {QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP")});
 
     // Qt's own dialogs in one language: sizes, dates and names as Japanese
     // as their captions, whatever the system's locale.

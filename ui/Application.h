@@ -1,10 +1,11 @@
 #pragma once
 
 class QApplication;
+class QString;
 
 namespace hexquill {
 
-// Gives the application its title, icon and version, makes the forms' font
+// Gives the application its title and version, makes the forms' font
 // available where the system lacks it, and puts Qt's own dialog texts into
 // Japanese to match the rest of the interface. A file-size limit no longer
 // ends the process: writes past it fail instead.
@@ -12,5 +13,12 @@ void PrepareApplication(QApplication& application);
 
 // The application's name and version alone, for answers without a window.
 void NameApplication();
+
+// The forms' face, "ＭＳ Ｐゴシック", where it is installed, or else the first
+// installed face that stands in for it. Named outright, the face has no
+// substitutes: the first time a font with substitutes is used, Qt sorts
+// every installed face to find fallbacks, which at start-up takes longer
+// than anything the window does.
+QString InstalledFormFamily();
 
 }  // namespace hexquill

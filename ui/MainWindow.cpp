@@ -9,6 +9,8 @@
 #include <QScreen>
 #include <QStringDecoder>
 
+#include "ui/Application.h"
+#include "ui/ResourceIcons.h"
 #include "ui/VersionDialog.h"
 #include "ui_MainWindow.h"
 
@@ -26,6 +28,7 @@ const QStringList kSaveFilters = {
 };
 
 constexpr int kMessageBoxMinimumWidth = 200;
+constexpr int kFontPointSize = 9;
 
 const QString kUnreadableFileMessage = QStringLiteral("ファイルを読み込めません");
 const QString kNotTextMessage = QStringLiteral("テキストファイルではありません");
@@ -48,9 +51,16 @@ MainWindow::MainWindow(QWidget* parent)
       ui_(std::make_unique<Ui::MainWindow>()),
       versionDialog_(nullptr),
       saveDialog_(nullptr) {
+    // Set before the form builds the editor, which measures text in it.
+    setFont(QFont(InstalledFormFamily(), kFontPointSize));
     ui_->setupUi(this);
-
-
+    // The window's own, not the application's: Qt would send an
+    // application icon to the display server once for the window and then
+    // again as the window's. The dialogs, its children, show it too.
+    setWindowIcon(ApplicationIcon());
+    // Not in the form, which would read them through Qt's image plugins.
+    ui_->outputButton->setIcon(GlyphIcon(QStringLiteral(":/glyphs/output.png")));
+    ui_->versionButton->setIcon(GlyphIcon(QStringLiteral(":/glyphs/version.png")));
     updateExitGlyph();
 
     connect(ui_->outputButton, &QToolButton::clicked, this, &MainWindow::outputBinaryFile);
@@ -117,7 +127,7 @@ void MainWindow::changeEvent(QEvent* event) {
 // rim instead.
 void MainWindow::updateExitGlyph() {
     const bool dark = palette().color(QPalette::Window).lightness() < 128;
-    ui_->exitButton->setIcon(QIcon(dark ? QStringLiteral(":/glyphs/exit-dark.png") : QStringLiteral(":/glyphs/exit.png")));
+    ui_->exitButton->setIcon(GlyphIcon(dark ? QStringLiteral(":/glyphs/exit-dark.png") : QStringLiteral(":/glyphs/exit.png")));
 }
 
 void MainWindow::openFile(const QString& path) {

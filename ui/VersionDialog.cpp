@@ -1,6 +1,5 @@
 #include "ui/VersionDialog.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QScreen>
 #include <algorithm>
@@ -83,7 +82,7 @@ void VersionDialog::changeEvent(QEvent* event) {
 
 void VersionDialog::updateIcon() {
     const QSize size = ui_->iconLabel->size();
-    ui_->iconLabel->setPixmap(QApplication::windowIcon().pixmap(size, devicePixelRatio()));
+    ui_->iconLabel->setPixmap(windowIcon().pixmap(size, devicePixelRatio()));
 }
 
 // On a light background the name keeps its pure blue; on a dark one it

@@ -1,9 +1,12 @@
 #include <QClipboard>
+#include <QFontDatabase>
+#include <QRawFont>
 #include <QFileSystemModel>
 #include <QIdentityProxyModel>
 #include <QTimer>
 #include <filesystem>
 #include <optional>
+#include <string_view>
 
 #include "tests/ui/MainWindowFixture.h"
 
@@ -147,6 +150,40 @@ TEST_F(MainWindowTest, CommandsAndEditorHaveAccessibleNames) {
         ASSERT_NE(widget, nullptr) << name;
         EXPECT_EQ(widget->accessibleName(), accessibleName) << name;
     }
+}
+
+// Each command shows its own glyph; on a dark tool bar the exit glyph is
+// the one with a light rim.
+TEST_F(MainWindowTest, CommandsShowTheirGlyphs) {
+    const auto shown = [this](const char* button) {
+        return Find<QToolButton>(button)->icon().pixmap(QSize(16, 16), 1.0).toImage().convertToFormat(
+            QImage::Format_ARGB32);
+    };
+    const auto drawn = [](const char* file) {
+        return QImage(QStringLiteral(":/glyphs/%1").arg(QLatin1String(file))).convertToFormat(QImage::Format_ARGB32);
+    };
+    EXPECT_EQ(shown("outputButton"), drawn("output.png"));
+    EXPECT_EQ(shown("versionButton"), drawn("version.png"));
+    EXPECT_EQ(shown("exitButton"), drawn("exit.png"));
+
+    QPalette dark = window_.palette();
+    dark.setColor(QPalette::Window, QColor(0x22, 0x20, 0x20));
+    window_.setPalette(dark);
+    EXPECT_EQ(shown("exitButton"), drawn("exit-dark.png"));
+}
+
+// The window's captions and text are drawn in an installed face that has
+// the Japanese glyphs, named outright: a face with substitutes would have Qt
+// look for fallback faces while the window opens.
+TEST_F(MainWindowTest, DrawsInAnInstalledJapaneseFace) {
+    const QFont font = window_.font();
+    EXPECT_TRUE(QFontDatabase::hasFamily(font.family())) << font.family().toStdString();
+    EXPECT_TRUE(QFont::substitutes(font.family()).isEmpty());
+    const QRawFont face = QRawFont::fromFont(font, QFontDatabase::Japanese);
+    for (const char32_t character : std::u32string_view(U"Bin出力バージョン終了")) {
+        EXPECT_TRUE(face.supportsCharacter(character)) << static_cast<int>(character);
+    }
+    EXPECT_EQ(Editor()->font().family(), font.family());
 }
 
 // The exit button ends the application's event loop, as the last window
