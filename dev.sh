@@ -7,7 +7,7 @@ cd "$(dirname "$0")"
 
 # What building and running the program needs.
 run_packages=(
-    cmake ninja-build g++ pkg-config
+    cmake ninja-build g++ pkg-config libfontconfig-dev
     qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n qt6-gtk-platformtheme
     fonts-ipafont-gothic fonts-noto-cjk
 )

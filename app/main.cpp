@@ -3,6 +3,7 @@
 
 #include "ui/Application.h"
 #include "ui/CommandLine.h"
+#include "ui/FontConfigurationLoader.h"
 #include "ui/MainWindow.h"
 
 namespace {
@@ -27,6 +28,7 @@ int main(int argc, char* argv[]) {
         }
     }
 
+    const hexquill::FontConfigurationLoader fontConfiguration;
     QApplication application(argc, argv);
     // Answered in the language of the help, before Qt's texts turn Japanese.
     hexquill::NameApplication();
