@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QStringDecoder>
+#include <future>
 
 #include "ui/Application.h"
 #include "ui/ResourceIcons.h"
@@ -51,17 +52,20 @@ MainWindow::MainWindow(QWidget* parent)
       ui_(std::make_unique<Ui::MainWindow>()),
       versionDialog_(nullptr),
       saveDialog_(nullptr) {
+    // Read while the form is built, on a thread of its own where one can be
+    // made.
+    auto iconImages = std::async(std::launch::async | std::launch::deferred, ReadApplicationIcon);
     // Set before the form builds the editor, which measures text in it.
     setFont(QFont(InstalledFormFamily(), kFontPointSize));
     ui_->setupUi(this);
-    // The window's own, not the application's: Qt would send an
-    // application icon to the display server once for the window and then
-    // again as the window's. The dialogs, its children, show it too.
-    setWindowIcon(ApplicationIcon());
     // Not in the form, which would read them through Qt's image plugins.
     ui_->outputButton->setIcon(GlyphIcon(QStringLiteral(":/glyphs/output.png")));
     ui_->versionButton->setIcon(GlyphIcon(QStringLiteral(":/glyphs/version.png")));
     updateExitGlyph();
+    // The window's own, not the application's: Qt would send an
+    // application icon to the display server once for the window and then
+    // again as the window's. The dialogs, its children, show it too.
+    setWindowIcon(IconFromImages(iconImages.get()));
 
     connect(ui_->outputButton, &QToolButton::clicked, this, &MainWindow::outputBinaryFile);
     connect(ui_->versionButton, &QToolButton::clicked, this, &MainWindow::showVersionDialog);

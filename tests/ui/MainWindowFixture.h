@@ -5,12 +5,15 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QTest>
+#include <QThreadPool>
 #include <QToolButton>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
 #include "editor/PlainTextEditor.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/OpenFileCheck.h"
 #include "tests/support/TempDir.h"
 #include "tests/ui/ModalDriver.h"
@@ -47,6 +50,15 @@ inline test::ModalAction ExpectMessage(const QString& text) {
         EXPECT_TRUE(box->parentWidget() && box->parentWidget()->inherits("hexquill::MainWindow"));
         box->button(QMessageBox::Ok)->click();
     };
+}
+
+// Runs `body` in a forked child, as test::RunInChildProcess does, where it
+// may draw windows. The child has only the thread that forked, so Qt's
+// thread pool, which draws large fills in parallel, must have no threads
+// left to hand work to.
+inline int RunWindowsInChildProcess(const std::function<int()>& body) {
+    QThreadPool::globalInstance()->waitForDone();
+    return test::RunInChildProcess(body);
 }
 
 // The main window, shown, with a scratch folder. Whatever a test does, no

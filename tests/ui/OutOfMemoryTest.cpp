@@ -36,7 +36,7 @@ public:
 TEST_P(OutOfMemory, ShowsTheMessageAndKeepsTheText) {
     if (!test::kAddressSpaceCanBeLimited) GTEST_SKIP() << "the sanitizer's address space cannot be limited";
     const MemoryCase& c = GetParam();
-    const int result = test::RunInChildProcess([this, &c] {
+    const int result = RunWindowsInChildProcess([this, &c] {
         editor().setPlainText(c.before());
         c.prepare(*this);
         const QString expected = editor().toPlainText();
