@@ -16,9 +16,9 @@ void NameApplication();
 
 // The forms' face, "ＭＳ Ｐゴシック", where it is installed, or else the first
 // installed face that stands in for it. Named outright, the face has no
-// substitutes: the first time a font with substitutes is used, Qt sorts
-// every installed face to find fallbacks, which at start-up takes longer
-// than anything the window does.
+// substitutes: the first time a font with substitutes is used, Qt has
+// fontconfig sort every installed face to find fallbacks, a few
+// milliseconds the window need not wait for.
 QString InstalledFormFamily();
 
 }  // namespace hexquill
