@@ -58,9 +58,6 @@ MainWindow::MainWindow(QWidget* parent)
     // Set before the form builds the editor, which measures text in it.
     setFont(QFont(InstalledFormFamily(), kFontPointSize));
     ui_->setupUi(this);
-    // Not in the form, which would read them through Qt's image plugins.
-    ui_->outputButton->setIcon(GlyphIcon(QStringLiteral(":/glyphs/output.png")));
-    ui_->versionButton->setIcon(GlyphIcon(QStringLiteral(":/glyphs/version.png")));
     updateExitGlyph();
     // The window's own, not the application's: Qt would send an
     // application icon to the display server once for the window and then
@@ -131,7 +128,7 @@ void MainWindow::changeEvent(QEvent* event) {
 // rim instead.
 void MainWindow::updateExitGlyph() {
     const bool dark = palette().color(QPalette::Window).lightness() < 128;
-    ui_->exitButton->setIcon(GlyphIcon(dark ? QStringLiteral(":/glyphs/exit-dark.png") : QStringLiteral(":/glyphs/exit.png")));
+    ui_->exitButton->setIcon(QIcon(dark ? QStringLiteral(":/glyphs/exit-dark.png") : QStringLiteral(":/glyphs/exit.png")));
 }
 
 void MainWindow::openFile(const QString& path) {
