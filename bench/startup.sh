@@ -8,7 +8,7 @@
 #   bench/startup.sh [BUILD_DIR [RUNS]]
 set -euo pipefail
 build=${1:-build}
-runs=${2:-15}
+runs=${2:-21}
 
 if [ "${HEXQUILL_STARTUP_BUS:-}" = "" ]; then
     echo "Without a session bus:"
