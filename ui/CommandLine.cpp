@@ -10,25 +10,39 @@ namespace {
 // Exit codes as getopt programs have them: 2 for a command line misused.
 constexpr int kUsageError = 2;
 
+struct ProgramOptions {
+    QCommandLineOption help;
+    QCommandLineOption version;
+};
+
+// The program's options, defined once for both questions asked of a
+// command line.
+ProgramOptions DefineOptions(QCommandLineParser& parser) {
+    parser.setApplicationDescription(QStringLiteral("Turns hexadecimal text into a binary file."));
+    ProgramOptions options{parser.addHelpOption(), parser.addVersionOption()};
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("A UTF-8 text file to open in the editor."),
+                                 QStringLiteral("[FILE]"));
+    return options;
+}
+
+// Qt's help option comes with --help-all, which asks for the same text.
+bool AsksForHelp(const QCommandLineParser& parser, const ProgramOptions& options) {
+    return parser.isSet(options.help) || parser.isSet(QStringLiteral("help-all"));
+}
+
 }  // namespace
 
 bool AsksOnlyForText(const QStringList& arguments) {
-    static const QStringList kTextOptions = {QStringLiteral("-h"), QStringLiteral("--help"), QStringLiteral("-?"),
-                                             QStringLiteral("--help-all"), QStringLiteral("-v"),
-                                             QStringLiteral("--version")};
-    for (qsizetype i = 1; i < arguments.size() && arguments[i] != QStringLiteral("--"); ++i) {
-        if (kTextOptions.contains(arguments[i])) return true;
-    }
-    return false;
+    QCommandLineParser parser;
+    const ProgramOptions options = DefineOptions(parser);
+    // Options it does not know do not hide the ones it does.
+    parser.parse(arguments);
+    return AsksForHelp(parser, options) || parser.isSet(options.version);
 }
 
 CommandLineRequest ParseCommandLine(const QStringList& arguments) {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Turns hexadecimal text into a binary file."));
-    const QCommandLineOption help = parser.addHelpOption();
-    const QCommandLineOption version = parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("A UTF-8 text file to open in the editor."),
-                                 QStringLiteral("[FILE]"));
+    const ProgramOptions options = DefineOptions(parser);
 
     CommandLineRequest request;
     if (!parser.parse(arguments)) {
@@ -36,12 +50,12 @@ CommandLineRequest ParseCommandLine(const QStringList& arguments) {
         request.error = parser.errorText() + u'\n';
         return request;
     }
-    if (parser.isSet(help)) {
+    if (AsksForHelp(parser, options)) {
         request.exitCode = 0;
         request.output = parser.helpText();
         return request;
     }
-    if (parser.isSet(version)) {
+    if (parser.isSet(options.version)) {
         request.exitCode = 0;
         request.output = QCoreApplication::applicationName() + u' ' + QCoreApplication::applicationVersion() + u'\n';
         return request;

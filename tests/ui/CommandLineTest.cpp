@@ -41,6 +41,8 @@ INSTANTIATE_TEST_SUITE_P(
     Arguments, CommandLine,
     testing::Values(ArgumentsCase{"Nothing", {}, std::nullopt, QString(), false, QString()},
                     ArgumentsCase{"Help", {QStringLiteral("--help")}, 0, QStringLiteral("--version"), false, QString()},
+                    ArgumentsCase{"HelpAll", {QStringLiteral("--help-all")}, 0, QStringLiteral("--version"), false,
+                                  QString()},
                     ArgumentsCase{"Version", {QStringLiteral("--version")}, 0,
                                   QStringLiteral("Hexquill " HEXQUILL_VERSION "\n"), false, QString()},
                     ArgumentsCase{"UnknownOption", {QStringLiteral("--bogus")}, 2, QString(), true, QString()},
@@ -53,7 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The program itself answers --help and --version with no display at all.
 TEST(CommandLineProgram, AnswersWithoutADisplay) {
-    for (const QString& option : {QStringLiteral("--help"), QStringLiteral("--version")}) {
+    for (const QString& option : {QStringLiteral("--help"), QStringLiteral("--help-all"), QStringLiteral("--version"),
+                                  QStringLiteral("-hv")}) {
         QProcess program;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) environment.remove(QString::fromLatin1(name));
