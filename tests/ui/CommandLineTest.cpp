@@ -119,11 +119,5 @@ INSTANTIATE_TEST_SUITE_P(
                  QString(), QStringLiteral("テキストファイルではありません")}),
     [](const testing::TestParamInfo<FileCase>& info) { return std::string(info.param.name); });
 
-// The window carries the application's every icon size, not one image.
-TEST_F(MainWindowTest, WindowCarriesEveryIconSize) {
-    const QList<QSize> sizes = window_.windowIcon().availableSizes();
-    for (const int size : {16, 24, 32, 48, 64, 128, 256}) EXPECT_TRUE(sizes.contains(QSize(size, size))) << size;
-}
-
 }  // namespace
 }  // namespace hexquill

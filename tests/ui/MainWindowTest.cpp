@@ -152,6 +152,12 @@ TEST_F(MainWindowTest, CommandsAndEditorHaveAccessibleNames) {
     }
 }
 
+// The window carries the application's every icon size, not one image.
+TEST_F(MainWindowTest, WindowCarriesEveryIconSize) {
+    const QList<QSize> sizes = window_.windowIcon().availableSizes();
+    for (const int size : {16, 24, 32, 48, 64, 128, 256}) EXPECT_TRUE(sizes.contains(QSize(size, size))) << size;
+}
+
 // Each command shows its own glyph; on a dark tool bar the exit glyph is
 // the one with a light rim.
 TEST_F(MainWindowTest, CommandsShowTheirGlyphs) {
