@@ -11,7 +11,7 @@ run_packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n qt6-gtk-platformtheme
     fonts-ipafont-gothic fonts-noto-cjk
 )
-# What the tests, the benchmarks, the Windows builds and the package need.
+# What the tests, the benchmarks, the Windows core and the package need.
 test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev xxd
     desktop-file-utils appstream binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
@@ -19,6 +19,14 @@ test_packages=(
     g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix googletest wine wine64
     xvfb xauth xdotool x11-utils imagemagick zip
     dpkg-dev lintian debootstrap
+)
+# What the Windows program needs: Debian's Qt source and host tools for the
+# static Qt (Qt 6.4 generates its headers with Perl), the MinGW-w64
+# compilers, GoogleTest's source, and Wine on a virtual X server for its tests.
+windows_packages=(
+    cmake ninja-build qt6-base-dev qt6-base-dev-tools dpkg-dev perl xz-utils git zip
+    g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest
+    wine wine64 xvfb xauth xdotool x11-utils fonts-ipafont-gothic
 )
 
 install_missing() {
@@ -136,7 +144,7 @@ case "${1:-}" in
         exec build/app/hexquill
         ;;
     windows)
-        install_missing "${run_packages[@]}" "${test_packages[@]}"
+        install_missing "${windows_packages[@]}"
         test_windows_program
         ;;
     test)

@@ -7,9 +7,17 @@
 #
 #   windows/build-qt.sh        prints the Qt prefix, building it when missing
 #
+# Standard output carries that one line, so that a caller can take it with
+# $(...); everything else goes to standard error.
+#
 # HEXQUILL_CACHE_DIR moves the cache (default ~/.cache/hexquill).
+# HEXQUILL_QT_ARCHIVE_DIR names a folder of ready builds: an archive there
+# named qt-<version>-mingw-x86_64-<key>.tar.xz, holding the folder of that
+# name as this script installs it, is unpacked into the cache instead of
+# building, when its version and key are exactly this build's.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+exec 3>&1 1>&2
 
 qt_version=$(dpkg-query -W -f='${Version}' qt6-base-dev)
 cache=${HEXQUILL_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/hexquill}
@@ -35,10 +43,31 @@ options=(
 # The key leaves out where the checkout stands: every clone shares the build.
 key=$( (echo "$qt_version"; printf '%s\n' "${options[@]}" | sed "s|$PWD/||"; cat cmake/mingw-w64.cmake) |
     sha256sum | cut -c1-12)
-prefix=$cache/qt-$qt_version-mingw-x86_64-$key
-if [ -f "$prefix/.complete" ]; then
-    echo "$prefix"
+name=qt-$qt_version-mingw-x86_64-$key
+prefix=$cache/$name
+print_prefix() {
+    echo "$prefix" >&3
     exit 0
+}
+[ -f "$prefix/.complete" ] && print_prefix
+
+# A ready build is unpacked beside the cache's folders and moved into place
+# only once whole, so that an interrupted unpacking is never taken for Qt.
+archive=${HEXQUILL_QT_ARCHIVE_DIR:+$HEXQUILL_QT_ARCHIVE_DIR/$name.tar.xz}
+if [ -n "$archive" ] && [ -f "$archive" ]; then
+    echo "unpacking the ready Qt $archive"
+    unpacked=$cache/$name.unpacking
+    rm -rf "$unpacked" "$prefix"
+    mkdir -p "$unpacked"
+    if tar -xJf "$archive" -C "$unpacked" "$name" && [ -f "$unpacked/$name/.complete" ]; then
+        mv "$unpacked/$name" "$prefix"
+        rm -rf "$unpacked"
+        print_prefix
+    fi
+    rm -rf "$unpacked"
+    echo "warning: $archive does not hold a complete $name; building Qt instead"
+elif [ -n "$archive" ]; then
+    echo "no ready Qt $name.tar.xz in $HEXQUILL_QT_ARCHIVE_DIR; building Qt (about an hour)"
 fi
 
 # One work folder per Qt version: a build that failed, or whose options
@@ -80,4 +109,4 @@ cmake --build "$work/build"
 cmake --install "$work/build" >/dev/null
 touch "$prefix/.complete"
 rm -rf "$work"
-echo "$prefix"
+print_prefix
