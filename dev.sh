@@ -69,7 +69,9 @@ build_windows() {
 # Wine, in a prefix of their own that the first run creates; the 32-bit
 # build only has to compile.
 test_windows() (
-    export WINEPREFIX=$PWD/build-windows-x86_64/wine WINEDEBUG=-all
+    # Wine names files on Linux in the locale's encoding: a Japanese file
+    # name needs UTF-8, which a machine without a locale set lacks.
+    export WINEPREFIX=$PWD/build-windows-x86_64/wine WINEDEBUG=-all LC_ALL=C.UTF-8
     build_windows x86_64 -DCMAKE_CROSSCOMPILING_EMULATOR="env;WINEPREFIX=$WINEPREFIX;WINEDEBUG=-all;wine"
     build_windows i686
     # Wine's services start here, with their output away from ctest's: started
@@ -88,7 +90,7 @@ test_windows() (
 test_windows_program() (
     local qt
     qt=$(windows/build-qt.sh)
-    export WINEPREFIX=$PWD/build-windows-qt/wine WINEDEBUG=-all
+    export WINEPREFIX=$PWD/build-windows-qt/wine WINEDEBUG=-all LC_ALL=C.UTF-8
     # Qt's offscreen platform on Windows reads fonts from one folder only: the
     # host's IPA gothic faces, which the tests measure, through drive Z:. Wine
     # hands a program the host's QT_ variables only when they are written WINEQT_.
