@@ -5,7 +5,7 @@
 #include <QFontDatabase>
 #include <QLibraryInfo>
 #include <QTranslator>
-#include <csignal>
+#include <signal.h>
 
 // Resources in a static library are registered by hand; the macro must
 // stand outside any namespace.
@@ -40,7 +40,10 @@ void PrepareApplication(QApplication& application) {
     // Past a file-size limit a write then fails with EFBIG, which reaches the
     // user as a failed write; left as it is, the signal would end the
     // program and lose the text in the editor.
-    std::signal(SIGXFSZ, SIG_IGN);
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGXFSZ, &ignore, nullptr);
 #endif
     RegisterResources();
     NameApplication();
