@@ -41,20 +41,22 @@ void PrintTo(const Outcome& o, std::ostream* os) {
 }
 
 // Presses on the selection at `from`, drags to `to` (viewport points) and
-// drops there with `modifiers` held.
-void Drag(QAbstractScrollArea& editor, QPoint from, QPoint to, Qt::KeyboardModifiers modifiers) {
+// drops there with `modifiers` held; false if the drop never came.
+bool Drag(QAbstractScrollArea& editor, QPoint from, QPoint to, Qt::KeyboardModifiers modifiers) {
     QWindow* window = editor.window()->windowHandle();
     const QPoint start = editor.viewport()->mapTo(editor.window(), from);
     const QPoint end = editor.viewport()->mapTo(editor.window(), to);
     // The drag runs an event loop of its own; these come from within it.
+    bool released = false;
     QTimer::singleShot(20, [&] {
         QTest::mouseMove(window, end - QPoint(5, 0));
         QTest::mouseMove(window, end);
         QTest::mouseRelease(window, Qt::LeftButton, modifiers, end);
+        released = true;
     });
     QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, start);
     QTest::mouseMove(window, start + QPoint(QApplication::startDragDistance() + 5, 0));
-    QTest::qWait(50);
+    return QTest::qWaitFor([&] { return released; });
 }
 
 // A point a quarter into the box between the two positions.
@@ -82,8 +84,8 @@ TEST_P(DraggedSelection, MovesOrCopiesAsInQt) {
         ASSERT_TRUE(ShowWithText(editor));
         editor.setSelection(c.from, c.to);
         const QRect dropBox = editor.characterRect(c.dropAt);
-        Drag(editor, Between(editor.characterRect(c.from), editor.characterRect(c.from + 1)),
-             {dropBox.left() + 1, dropBox.center().y()}, c.modifiers);
+        ASSERT_TRUE(Drag(editor, Between(editor.characterRect(c.from), editor.characterRect(c.from + 1)),
+                         {dropBox.left() + 1, dropBox.center().y()}, c.modifiers));
         ours = {editor.toPlainText(), editor.cursorPosition(), editor.anchorPosition()};
     }
     Outcome qt;
@@ -101,7 +103,7 @@ TEST_P(DraggedSelection, MovesOrCopiesAsInQt) {
         cursor.setPosition(static_cast<int>(c.from));
         cursor.setPosition(static_cast<int>(c.to), QTextCursor::KeepAnchor);
         editor.setTextCursor(cursor);
-        Drag(editor, Between(from, next), {drop.left() + 1, drop.center().y()}, c.modifiers);
+        ASSERT_TRUE(Drag(editor, Between(from, next), {drop.left() + 1, drop.center().y()}, c.modifiers));
         qt = {editor.toPlainText(), editor.textCursor().position(), editor.textCursor().anchor()};
     }
     EXPECT_EQ(qt.text, c.text) << "QPlainTextEdit itself";

@@ -191,9 +191,10 @@ TEST(QtParityMouse, HeldBelowTheViewTheSelectionGrowsToTheEnd) {
     Pair pair({180, 140});
     pair.run(Paste(Lines(100)));
     pair.run(Press(Qt::Key_Home, Qt::ControlModifier));
-    pair.holdBelow(2, 2000);
+    const qsizetype end = Lines(100).size();
+    EXPECT_TRUE(pair.holdBelowUntil(2, [&] { return pair.ours().cursor == end && pair.qt().cursor == end; }));
     EXPECT_EQ(test::Describe(pair.ours()), test::Describe(pair.qt()));
-    EXPECT_EQ(pair.ours().cursor, Lines(100).size());
+    EXPECT_EQ(pair.ours().cursor, end);
 }
 
 }  // namespace

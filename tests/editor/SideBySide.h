@@ -12,6 +12,7 @@
 #include <QInputMethodEvent>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -100,10 +101,11 @@ public:
         return {ours_.toPlainText(), ours_.cursorPosition(), ours_.anchorPosition(), ours_.positionAt(kTopLeft)};
     }
     // Presses at `position` in both, and holds the button still below
-    // them for `milliseconds` before letting go.
-    void holdBelow(qsizetype position, int milliseconds) {
+    // them until `done` holds (ten seconds at most) before letting go;
+    // false if it never did.
+    bool holdBelowUntil(qsizetype position, const std::function<bool()>& done) {
         const auto points = pointsOf(position);
-        if (!points) return;
+        if (!points) return false;
         QPoint below;
         for (QWidget* editor : editors()) {
             QWidget* viewport = static_cast<QAbstractScrollArea*>(editor)->viewport();
@@ -115,11 +117,12 @@ public:
             QApplication::sendEvent(viewport, &move);
         }
         QCursor::setPos(ours_.viewport()->mapToGlobal(below));
-        QTest::qWait(milliseconds);
+        const bool held = QTest::qWaitFor(done, 10000);
         for (QWidget* editor : editors()) {
             QTest::mouseRelease(static_cast<QAbstractScrollArea*>(editor)->viewport(), Qt::LeftButton, Qt::NoModifier, below);
         }
         QCoreApplication::processEvents();
+        return held;
     }
 
     // What each viewport shows, with no caret: neither has the focus.
