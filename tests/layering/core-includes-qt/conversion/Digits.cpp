@@ -1,0 +1,5 @@
+// Reaches for Qt from the core.
+#include <QString>
+#include <queue>
+
+#include "conversion/HexDigits.h"

@@ -1,0 +1,2 @@
+// Reaches up into the window's layer.
+#include "ui/MainWindow.h"
