@@ -3,11 +3,22 @@
 # hardening flags, no tests and no test tools, then lintian's verdict.
 #
 #   packaging/build-deb.sh        prints the package's path (in build-package/)
+#
+# DEBFULLNAME and DEBEMAIL name the package's maintainer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# The maintainer is whoever makes the package: DEBFULLNAME and DEBEMAIL, as
+# Debian's own tools read them, or else the author of the commit built.
+if [ -n "${DEBEMAIL:-}" ]; then
+    maintainer="${DEBFULLNAME:-$(git log -1 --format=%an)} <$DEBEMAIL>"
+else
+    maintainer=$(git log -1 --format='%an <%ae>')
+fi
+
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 cmake -S . -B build-package -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF \
+    -DHEXQUILL_DEBIAN_PACKAGE=ON -DHEXQUILL_DEBIAN_MAINTAINER="$maintainer" \
     -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON \
     -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
     -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" >&2
