@@ -1,5 +1,6 @@
 #!/bin/bash
-# Installs the package into a clean Debian 12 root, as a user would with
+# Installs the package into a clean root of the machine's Debian release
+# (Debian 12 here), as a user would with
 # apt, and starts the installed program there (offscreen).
 #
 #   packaging/install-test.sh build-package/hexquill_*.deb
@@ -9,12 +10,18 @@
 set -euo pipefail
 deb=$(realpath "$1")
 cache=${HEXQUILL_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/hexquill}
-pristine=$cache/bookworm-minbase.tar
-archives=$cache/bookworm-archives
+# The release and archive of the machine's own apt configuration.
+entry=$("$(dirname "$0")/apt-sources.sh" archive)
+read -r archive release <<<"$entry"
+pristine=$cache/$release-minbase.tar
+archives=$cache/$release-archives
 mkdir -p "$cache" "$archives/partial"
 if [ ! -f "$pristine" ]; then
     scratch=$(mktemp -d)
-    debootstrap --variant=minbase bookworm "$scratch" http://deb.debian.org/debian >/dev/null
+    debootstrap --variant=minbase "$release" "$scratch" "$archive" >/dev/null || {
+        echo "could not make a clean root: debootstrap --variant=minbase $release $scratch $archive" >&2
+        exit 1
+    }
     tar -C "$scratch" -cf "$pristine.partial" .
     rm -rf "$scratch"
     mv "$pristine.partial" "$pristine"

@@ -74,29 +74,23 @@ fi
 # changed, goes on from where it stood instead of starting again.
 work=$cache/qt-$qt_version-mingw-x86_64-work
 mkdir -p "$work"
-# The source through apt, from a private configuration, so the machine's own
-# package lists are left as they are.
+# The source through apt, from the archive and release the machine's own
+# apt configuration names, with a private package list, so that the
+# machine's own lists are left as they are.
 if [ ! -d "$work/source" ]; then
     apt_dir=$work/apt
     mkdir -p "$apt_dir/sources.list.d" "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
-    cat >"$apt_dir/sources.list.d/debian-source.sources" <<SOURCES
-Types: deb-src
-URIs: http://deb.debian.org/debian
-Suites: bookworm bookworm-updates
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-
-Types: deb-src
-URIs: http://deb.debian.org/debian-security
-Suites: bookworm-security
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-SOURCES
+    packaging/apt-sources.sh deb-src >"$apt_dir/sources.list.d/machine.sources"
     apt_options=(-o Dir::Etc::SourceList=/dev/null -o Dir::Etc::SourceParts="$apt_dir/sources.list.d"
-        -o Dir::State::Lists="$apt_dir/lists" -o Dir::Cache="$apt_dir/cache")
-    apt-get -qq "${apt_options[@]}" update
-    (cd "$work" && apt-get -qq "${apt_options[@]}" source --download-only "qt6-base=$qt_version" 2>&1 |
-        grep -v 'unsandboxed as root' || true)
+        -o Dir::State::Lists="$apt_dir/lists" -o Dir::Cache="$apt_dir/cache" -o APT::Sandbox::User=root)
+    fetch() {
+        "$@" || {
+            echo "the Qt source could not be fetched: $* failed"
+            exit 1
+        }
+    }
+    fetch apt-get -qq "${apt_options[@]}" update
+    (cd "$work" && fetch apt-get -qq "${apt_options[@]}" source --download-only "qt6-base=$qt_version")
     # Unpacked with Debian's patches applied, as Debian builds it.
     rm -rf "$work/source.partial"
     dpkg-source --no-check -x "$work"/qt6-base_*.dsc "$work/source.partial" >/dev/null
