@@ -5,7 +5,7 @@
 #
 # writes, into that build folder, Hexquill-<version>-windows-x86_64.zip (the
 # program without its symbols, COPYING, README.txt) and beside it
-# Hexquill-<version>-source.zip, the committed source it was built from, and
+# Hexquill-<version>-source.zip, the commit it was built from, and
 # prints both paths. The two are published together: the program links Qt
 # statically, and the GPL's offer of the whole source is what covers that.
 set -euo pipefail
@@ -14,6 +14,23 @@ build=$(realpath "$1")
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 program=Hexquill-$version-windows-x86_64
 source=Hexquill-$version-source
+
+# The source archive is the commit the program was linked from, whatever
+# the work tree holds now; a program built from uncommitted changes has no
+# such commit, and is refused.
+read -r commit state <"$build/source-commit.txt" || {
+    echo "$build/source-commit.txt does not say which commit the program was built from" >&2
+    exit 1
+}
+if [ "$commit" = none ]; then
+    echo "refused: $build/app/Hexquill.exe was not built from a git checkout, so no commit holds its source" >&2
+    exit 1
+fi
+if [ "${state:-}" = dirty ]; then
+    echo "refused: $build/app/Hexquill.exe was built from uncommitted changes to $commit;" \
+        "commit them and build again, so that the source archive holds what the program was built from" >&2
+    exit 1
+fi
 
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
@@ -38,6 +55,6 @@ tells how to build the program from it, on Windows or on Linux.
 README
 rm -f "$build/$program.zip" "$build/$source.zip"
 (cd "$stage" && zip -q -X "$build/$program.zip" Hexquill.exe COPYING README.txt)
-git archive --format=zip --prefix="$source/" -o "$build/$source.zip" HEAD
+git archive --format=zip --prefix="$source/" -o "$build/$source.zip" "$commit"
 echo "$build/$program.zip"
 echo "$build/$source.zip"
