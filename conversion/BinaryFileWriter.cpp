@@ -49,8 +49,10 @@ std::int32_t WriteBinaryFile(const std::string& fileName, std::string_view digit
     std::optional<OutputFile> file = exists ? OutputFile::openExisting(fileName) : OutputFile::create(fileName);
     if (!file) return exists ? kOpenExistingFailed : kCreateFailed;
 
-    const bool written = WriteDecoded(*file, digits);
-    // A close that reports lost data is a failed write too, not a success.
+    // Success is said only once the bytes are on the device: a full disk
+    // or a quota may show only at the sync or the close, and a crash right
+    // after an unsynced success could lose the whole file.
+    const bool written = WriteDecoded(*file, digits) && file->syncToDisk();
     const bool closed = file->close();
     return written && closed ? kWriteSucceeded : kWriteFailed;
 }

@@ -38,10 +38,18 @@ public:
     ~OutputFile() { close(); }
 
     // Writes all of `bytes` at the current position. On failure the bytes
-    // before the first one that could not be written stay in the file.
+    // before the first one that could not be written stay in the file. On
+    // POSIX systems, what is not a regular file (a FIFO, a device) fails
+    // when it takes nothing for kStallSeconds.
     bool write(std::span<const std::uint8_t> bytes);
+    static constexpr int kStallSeconds = 3;
 
-    // False when the system reports that earlier writes did not reach the file.
+    // Asks the system to put a regular file's written bytes on its device,
+    // and tells whether it did; other files have nothing to put there.
+    bool syncToDisk();
+
+    // False when the system reports that earlier writes did not reach the
+    // file, or cannot tell because the close was interrupted.
     bool close();
 
 private:

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,18 +18,37 @@ bool LockExclusively(int fd) {
     return ::fcntl(fd, F_SETLK, &lock) == 0;
 }
 
+bool IsRegularFile(int fd) {
+    struct stat status {};
+    return ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+}
+
 // Opening never waits: a FIFO nobody reads would keep open() waiting for a
 // reader for ever, so it fails instead (ENXIO), as any special file does
-// that cannot take bytes now. Writes wait as usual once it is open.
+// that cannot take bytes now. A regular file is then written as usual; the
+// rest stay non-blocking, so that a reader that stops reading cannot hold
+// the writer for ever (see OutputFile::write).
 std::optional<OutputFile::NativeHandle> OpenLocked(const std::string& path, int flags) {
     const int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
     if (fd < 0) return std::nullopt;
     const int status = ::fcntl(fd, F_GETFL);
-    if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0 || !LockExclusively(fd)) {
+    const bool blocking = !IsRegularFile(fd) || (status >= 0 && ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) == 0);
+    if (status < 0 || !blocking || !LockExclusively(fd)) {
         ::close(fd);
         return std::nullopt;
     }
     return fd;
+}
+
+// Waits until `fd` takes bytes again; false when it took none for
+// OutputFile::kStallSeconds.
+bool WaitUntilWritable(int fd) {
+    pollfd writable{fd, POLLOUT, 0};
+    for (;;) {
+        const int ready = ::poll(&writable, 1, OutputFile::kStallSeconds * 1000);
+        if (ready > 0) return (writable.revents & POLLOUT) != 0;
+        if (ready == 0 || errno != EINTR) return false;
+    }
 }
 
 }  // namespace
@@ -60,19 +80,30 @@ bool OutputFile::write(std::span<const std::uint8_t> bytes) {
     while (!bytes.empty()) {
         const ssize_t written = ::write(*handle_, bytes.data(), bytes.size());
         if (written < 0 && errno == EINTR) continue;
+        if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && WaitUntilWritable(*handle_)) continue;
         if (written <= 0) return false;
         bytes = bytes.subspan(static_cast<std::size_t>(written));
     }
     return true;
 }
 
+bool OutputFile::syncToDisk() {
+    if (!handle_ || !IsRegularFile(*handle_)) return true;
+    int synced = 0;
+    do {
+        synced = ::fdatasync(*handle_);
+    } while (synced != 0 && errno == EINTR);
+    return synced == 0;
+}
+
 bool OutputFile::close() {
     if (!handle_) return true;
     const int fd = *handle_;
     handle_.reset();
-    // After close() the descriptor is gone even when it reports EINTR;
-    // closing it again could close someone else's.
-    return ::close(fd) == 0 || errno == EINTR;
+    // After close() the descriptor is gone even when it reports EINTR, so
+    // it is not closed again (that could close someone else's); whether the
+    // bytes arrived is then unknown, which is no success.
+    return ::close(fd) == 0;
 }
 
 }  // namespace hexquill

@@ -62,6 +62,11 @@ bool OutputFile::write(std::span<const std::uint8_t> bytes) {
     return true;
 }
 
+bool OutputFile::syncToDisk() {
+    if (!handle_ || ::GetFileType(*handle_) != FILE_TYPE_DISK) return true;
+    return ::FlushFileBuffers(*handle_) != 0;
+}
+
 bool OutputFile::close() {
     if (!handle_) return true;
     const HANDLE handle = *handle_;

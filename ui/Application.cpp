@@ -37,13 +37,15 @@ QString InstalledFormFamily() {
 
 void PrepareApplication(QApplication& application) {
 #ifdef SIGXFSZ
-    // Past a file-size limit a write then fails with EFBIG, which reaches the
-    // user as a failed write; left as it is, the signal would end the
-    // program and lose the text in the editor.
+    // Past a file-size limit a write then fails with EFBIG, and into a FIFO
+    // whose reader has gone with EPIPE, which reach the user as a failed
+    // write; left as they are, the signals would end the program and lose
+    // the text in the editor.
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
     sigaction(SIGXFSZ, &ignore, nullptr);
+    sigaction(SIGPIPE, &ignore, nullptr);
 #endif
     RegisterResources();
     NameApplication();

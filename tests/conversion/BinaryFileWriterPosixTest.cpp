@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
 #include <functional>
 #include <memory>
@@ -10,6 +11,7 @@
 
 #include "tests/conversion/WriterFixture.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/FailingSystemCalls.h"
 #include "tests/support/SpecialFiles.h"
 #include "tests/support/TempDir.h"
 
@@ -66,13 +68,50 @@ TEST_F(WriteBinaryFileTest, FailedWriteKeepsBytesBeforeItAndClosesTheFile) {
     EXPECT_EQ(ReadBytes(file), bytes);
 }
 
+// A full disk or a quota may show only when the bytes are put on the
+// device, and a close cut short by a signal cannot tell whether they
+// arrived: either is a failed write, with the bytes before it kept.
+struct SyncCase {
+    const char* name;
+    std::atomic<bool>* armed;
+    std::int32_t result;
+};
+
+void PrintTo(const SyncCase& c, std::ostream* os) { *os << c.name; }
+
+class SyncAndClose : public WriteBinaryFileTest, public testing::WithParamInterface<SyncCase> {};
+
+TEST_P(SyncAndClose, FailuresAreFailedWrites) {
+    for (const bool exists : {false, true}) {
+        const std::string file = dir_.file(exists ? "existing.bin" : "new.bin");
+        if (exists) WriteBytes(file, Bytes("xyz"));
+        *GetParam().armed = true;
+        EXPECT_EQ(WriteBinaryFile(file, "4142"), GetParam().result) << (exists ? "existing file" : "new file");
+        EXPECT_FALSE(*GetParam().armed) << "the writer never called it";
+        EXPECT_EQ(ReadBytes(file), Bytes(exists ? "ABz" : "AB"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SyncAndClose,
+                         testing::Values(SyncCase{"SyncFails", &test::gFailNextSync, kWriteFailed},
+                                         SyncCase{"CloseInterrupted", &test::gInterruptNextClose, kWriteFailed}),
+                         [](const testing::TestParamInfo<SyncCase>& info) { return std::string(info.param.name); });
+
+TEST_F(WriteBinaryFileTest, SpecialFilesAreNotSynced) {
+    test::gFailNextSync = true;
+    EXPECT_EQ(WriteBinaryFile("/dev/null", "4142"), kWriteSucceeded);
+    EXPECT_TRUE(test::gFailNextSync) << "a device was synced";
+    test::gFailNextSync = false;
+}
+
 // Targets that are not regular files: the call answers at once, whether
-// anyone reads or not.
+// anyone reads or not, or within the stall limit when a reader stops.
 struct SpecialTarget {
     const char* name;
     std::function<std::string(const test::TempDir&, std::unique_ptr<test::Fifo>&, std::unique_ptr<test::SocketFile>&)>
         make;
     std::int32_t result;
+    std::string digits = "4142";
 };
 
 void PrintTo(const SpecialTarget& t, std::ostream* os) { *os << t.name; }
@@ -86,7 +125,7 @@ protected:
 
 TEST_P(SpecialTargets, AnswerWithoutWaiting) {
     const std::string path = GetParam().make(dir_, fifo_, socket_);
-    EXPECT_EQ(WriteBinaryFile(path, "4142"), GetParam().result);
+    EXPECT_EQ(WriteBinaryFile(path, GetParam().digits), GetParam().result);
     if (fifo_) {
         EXPECT_FALSE(fifo_->rescued()) << "the write waited for a reader";
         if (GetParam().result == kWriteSucceeded) {
@@ -99,16 +138,24 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, SpecialTargets,
     testing::Values(SpecialTarget{"FifoWithoutReader",
                                   [](const test::TempDir& dir, auto& fifo, auto&) {
-                                      fifo = std::make_unique<test::Fifo>(dir.path() / "fifo", false);
+                                      fifo = std::make_unique<test::Fifo>(dir.path() / "fifo", test::Fifo::Reader::kNone);
                                       return dir.file("fifo");
                                   },
                                   kOpenExistingFailed},
                     SpecialTarget{"FifoWithReader",
                                   [](const test::TempDir& dir, auto& fifo, auto&) {
-                                      fifo = std::make_unique<test::Fifo>(dir.path() / "fifo", true);
+                                      fifo = std::make_unique<test::Fifo>(dir.path() / "fifo", test::Fifo::Reader::kDrains);
                                       return dir.file("fifo");
                                   },
                                   kWriteSucceeded},
+                    // More than the pipe holds, so the writer must wait.
+                    SpecialTarget{"FifoWhoseReaderNeverReads",
+                                  [](const test::TempDir& dir, auto& fifo, auto&) {
+                                      fifo = std::make_unique<test::Fifo>(dir.path() / "fifo",
+                                                                          test::Fifo::Reader::kNeverReads);
+                                      return dir.file("fifo");
+                                  },
+                                  kWriteFailed, std::string(std::size_t{2} << 20, 'A')},
                     SpecialTarget{"Socket",
                                   [](const test::TempDir& dir, auto&, auto& socket) {
                                       socket = std::make_unique<test::SocketFile>(dir.path() / "socket");

@@ -1,6 +1,8 @@
 #include "tests/support/SpecialFiles.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -25,29 +27,9 @@ void Drain(const std::filesystem::path& path, std::string& received) {
 
 }  // namespace
 
-Fifo::Fifo(const std::filesystem::path& path, bool withReader) : path_(path) {
+Fifo::Fifo(const std::filesystem::path& path, Reader reader) : path_(path) {
     ::mkfifo(path.c_str(), 0644);
-    if (withReader) {
-        // Open before any writer comes, then read until it has written and
-        // gone.
-        const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        reader_ = std::thread([this, fd] {
-            char buffer[65536];
-            bool heard = false;
-            while (!done_) {
-                const ssize_t got = ::read(fd, buffer, sizeof buffer);
-                if (got > 0) {
-                    received_.append(buffer, static_cast<std::size_t>(got));
-                    heard = true;
-                } else if (got == 0 && heard) {
-                    break;
-                } else {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-                }
-            }
-            ::close(fd);
-        });
-    } else {
+    if (reader == Reader::kNone) {
         // Five seconds on, a writer still waiting in open() is let go.
         reader_ = std::thread([this] {
             for (int i = 0; i < 50 && !done_; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -55,7 +37,32 @@ Fifo::Fifo(const std::filesystem::path& path, bool withReader) : path_(path) {
             rescued_ = true;
             Drain(path_, received_);
         });
+        return;
     }
+    // Open before any writer comes, then read as `reader` says until the
+    // writer has written and gone, or the object goes.
+    const std::size_t wanted = reader == Reader::kDrains      ? SIZE_MAX
+                               : reader == Reader::kLeavesAfter10Bytes ? 10
+                                                                      : 0;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    reader_ = std::thread([this, fd, wanted] {
+        char buffer[65536];
+        bool heard = false;
+        while (!done_ && received_.size() < wanted) {
+            const ssize_t got = ::read(fd, buffer, std::min(sizeof buffer, wanted - received_.size()));
+            if (got > 0) {
+                received_.append(buffer, static_cast<std::size_t>(got));
+                heard = true;
+            } else if (got == 0 && heard) {
+                break;
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        }
+        // One that never reads holds the FIFO open until the object goes.
+        while (wanted == 0 && !done_) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ::close(fd);
+    });
 }
 
 Fifo::~Fifo() {

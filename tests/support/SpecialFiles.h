@@ -8,11 +8,17 @@
 
 namespace hexquill::test {
 
-// A FIFO at `path`, and optionally a reader draining it into `received`
-// until the writer closes it.
+// A FIFO at `path`, and optionally a reader that keeps what it reads in
+// `received`.
 class Fifo {
 public:
-    Fifo(const std::filesystem::path& path, bool withReader);
+    enum class Reader {
+        kNone,
+        kDrains,              // reads everything until the writer closes it
+        kLeavesAfter10Bytes,  // closes its end once it has 10 bytes
+        kNeverReads,          // holds its end open and reads nothing
+    };
+    Fifo(const std::filesystem::path& path, Reader reader);
     Fifo(const Fifo&) = delete;
     Fifo& operator=(const Fifo&) = delete;
     // Unblocks a writer stuck in open() before it goes, so that a fault

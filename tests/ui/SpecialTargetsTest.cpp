@@ -1,5 +1,6 @@
 // Saving to what is not a regular file, through the window: the window
-// answers at once, with the message the writer's result calls for.
+// answers at once, or within the writer's stall limit when a reader stops,
+// with the message the writer's result calls for, and the program lives.
 
 #include <csignal>
 #include <filesystem>
@@ -29,6 +30,7 @@ void PrintTo(const SpecialTarget& t, std::ostream* os) { *os << t.name; }
 class SaveToSpecialTarget : public MainWindowTest, public testing::WithParamInterface<SpecialTarget> {
 public:
     QString Path(const char* name) const { return PathOf(name); }
+    void SetText(const QString& text) { Type(text); }
     // The dialog would add its suffix to a device's own name.
     QString LinkTo(const char* device) const {
         const QString link = Path("device.bin");
@@ -55,6 +57,8 @@ TEST_P(SaveToSpecialTarget, AnswersAtOnce) {
         if (GetParam().message.isEmpty()) {
             EXPECT_EQ(fifo_->received(), "AB");
         }
+        // A reader that never reads holds its end until it goes.
+        fifo_.reset();
     }
 }
 
@@ -62,16 +66,36 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, SaveToSpecialTarget,
     testing::Values(SpecialTarget{"FifoWithoutReader",
                                   [](SaveToSpecialTarget& self) {
-                                      self.fifo_ = std::make_unique<test::Fifo>(self.Path("fifo.bin").toStdString(), false);
+                                      self.fifo_ = std::make_unique<test::Fifo>(self.Path("fifo.bin").toStdString(),
+                                                                                test::Fifo::Reader::kNone);
                                       return self.Path("fifo.bin");
                                   },
                                   QStringLiteral("Error! (-2)")},
                     SpecialTarget{"FifoWithReader",
                                   [](SaveToSpecialTarget& self) {
-                                      self.fifo_ = std::make_unique<test::Fifo>(self.Path("fifo.bin").toStdString(), true);
+                                      self.fifo_ = std::make_unique<test::Fifo>(self.Path("fifo.bin").toStdString(),
+                                                                                test::Fifo::Reader::kDrains);
                                       return self.Path("fifo.bin");
                                   },
                                   QString()},
+                    // More than the pipe holds: the reader's leaving, or its
+                    // never reading, is met by the writer.
+                    SpecialTarget{"FifoWhoseReaderLeaves",
+                                  [](SaveToSpecialTarget& self) {
+                                      self.SetText(QString(2 << 20, u'A'));
+                                      self.fifo_ = std::make_unique<test::Fifo>(self.Path("fifo.bin").toStdString(),
+                                                                                test::Fifo::Reader::kLeavesAfter10Bytes);
+                                      return self.Path("fifo.bin");
+                                  },
+                                  QStringLiteral("Error! (-4)")},
+                    SpecialTarget{"FifoWhoseReaderNeverReads",
+                                  [](SaveToSpecialTarget& self) {
+                                      self.SetText(QString(2 << 20, u'A'));
+                                      self.fifo_ = std::make_unique<test::Fifo>(self.Path("fifo.bin").toStdString(),
+                                                                                test::Fifo::Reader::kNeverReads);
+                                      return self.Path("fifo.bin");
+                                  },
+                                  QStringLiteral("Error! (-4)")},
                     SpecialTarget{"Socket",
                                   [](SaveToSpecialTarget& self) {
                                       self.socket_ = std::make_unique<test::SocketFile>(self.Path("socket.bin").toStdString());
