@@ -29,6 +29,8 @@ const QStringList kSaveFilters = {
 };
 
 constexpr int kMessageBoxMinimumWidth = 200;
+// Far more than a message box takes, native window and icon included.
+constexpr std::size_t kMessageReserveBytes = std::size_t{64} << 20;
 constexpr int kFontPointSize = 9;
 
 const QString kUnreadableFileMessage = QStringLiteral("ファイルを読み込めません");
@@ -51,7 +53,8 @@ MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent),
       ui_(std::make_unique<Ui::MainWindow>()),
       versionDialog_(nullptr),
-      saveDialog_(nullptr) {
+      saveDialog_(nullptr),
+      messageReserve_(kMessageReserveBytes) {
     // Read while the form is built, on a thread of its own where one can be
     // made.
     auto iconImages = std::async(std::launch::async | std::launch::deferred, ReadApplicationIcon);
@@ -82,19 +85,22 @@ std::u16string_view MainWindow::editorText() const {
 }
 
 void MainWindow::showMessage(const std::string& text) {
-    // The window's own: window managers keep it above the window.
-    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), QString::fromStdString(text),
-                    QMessageBox::Ok, this);
-    box.setObjectName(QStringLiteral("messageBox"));
-    box.setWindowModality(Qt::ApplicationModal);
-    // Wide enough for the caption: a box as narrow as a short message cuts it.
-    if (auto* layout = qobject_cast<QGridLayout*>(box.layout())) {
-        layout->addItem(new QSpacerItem(kMessageBoxMinimumWidth, 0), layout->rowCount(), 0, 1, layout->columnCount());
-    }
-    // Centred on the screen rather than on the window.
-    box.adjustSize();
-    box.move(screen()->geometry().center() - box.rect().center());
-    box.exec();
+    messageReserve_.whileReleased([this, &text] {
+        // The window's own: window managers keep it above the window.
+        QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), QString::fromStdString(text),
+                        QMessageBox::Ok, this);
+        box.setObjectName(QStringLiteral("messageBox"));
+        box.setWindowModality(Qt::ApplicationModal);
+        // Wide enough for the caption: a box as narrow as a short message cuts it.
+        if (auto* layout = qobject_cast<QGridLayout*>(box.layout())) {
+            layout->addItem(new QSpacerItem(kMessageBoxMinimumWidth, 0), layout->rowCount(), 0, 1,
+                            layout->columnCount());
+        }
+        // Centred on the screen rather than on the window.
+        box.adjustSize();
+        box.move(screen()->geometry().center() - box.rect().center());
+        box.exec();
+    });
 }
 
 QFileDialog* MainWindow::saveDialog() {

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "conversion/BinaryOutputCommand.h"
+#include "ui/MemoryReserve.h"
 
 class QFileDialog;
 
@@ -47,6 +48,7 @@ private:
     std::unique_ptr<Ui::MainWindow> ui_;
     VersionDialog* versionDialog_;  // both made on first use
     QFileDialog* saveDialog_;
+    MemoryReserve messageReserve_;
 };
 
 }  // namespace hexquill

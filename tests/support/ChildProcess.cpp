@@ -5,6 +5,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
+#include <new>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
@@ -47,6 +48,26 @@ bool LimitAddressSpace(std::size_t headroom) {
     const auto limit = static_cast<rlim_t>(pages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)) + headroom);
     const rlimit address{limit, limit};
     return ::setrlimit(RLIMIT_AS, &address) == 0;
+}
+
+AddressSpaceHog::AddressSpaceHog(std::size_t leave) {
+    // Room for every block first: the list must not need memory later.
+    blocks_.reserve(std::size_t{1} << 16);
+    for (std::size_t size = std::size_t{1} << 20; size >= (std::size_t{64} << 10); size /= 4) {
+        while (blocks_.size() < blocks_.capacity()) {
+            void* block = ::operator new(size, std::nothrow);
+            if (!block) break;
+            blocks_.emplace_back(block, size);
+        }
+    }
+    for (std::size_t left = 0; left < leave && !blocks_.empty(); blocks_.pop_back()) {
+        left += blocks_.back().second;
+        ::operator delete(blocks_.back().first);
+    }
+}
+
+AddressSpaceHog::~AddressSpaceHog() {
+    for (const auto& block : blocks_) ::operator delete(block.first);
 }
 
 int OpenDescriptorCount() {

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace hexquill::test {
 
@@ -19,6 +21,19 @@ bool DropRootPrivileges();
 // than it has mapped now, so that a larger allocation fails. Returns false
 // when the limit cannot be set.
 bool LimitAddressSpace(std::size_t headroom);
+
+// In a child process with its address space limited: takes all that is
+// left of it but about `leave` bytes, and gives it back when it goes.
+class AddressSpaceHog {
+public:
+    explicit AddressSpaceHog(std::size_t leave);
+    AddressSpaceHog(const AddressSpaceHog&) = delete;
+    AddressSpaceHog& operator=(const AddressSpaceHog&) = delete;
+    ~AddressSpaceHog();
+
+private:
+    std::vector<std::pair<void*, std::size_t>> blocks_;
+};
 
 // AddressSanitizer reserves terabytes of address space up front: no limit
 // on it leaves such a process room to run.

@@ -1,5 +1,6 @@
 // With too little memory left, what the user does through the window fails
-// with a message, and the text in the editor stays as it was.
+// with a message, and the text in the editor stays as it was. The failed
+// action leaves almost nothing, and the message is still built.
 
 #include <QClipboard>
 #include <QMessageBox>
@@ -13,6 +14,9 @@ namespace {
 
 constexpr qsizetype kLarge = qsizetype{64} << 20;  // characters: 128 MiB
 constexpr std::size_t kHeadroom = std::size_t{48} << 20;
+// What is left once the action fails: enough for the test's own small
+// allocations, far too little for a message box.
+constexpr std::size_t kLeftOver = std::size_t{256} << 10;
 
 class OutOfMemory;
 
@@ -32,7 +36,8 @@ public:
 };
 
 // In a child process: exit 0 when the action showed the message and left
-// the text as it was, 1 without the message, 2 with the text changed.
+// the text as it was, 1 without the message, 2 with the text changed; -1
+// when the process died, building the message for instance.
 TEST_P(OutOfMemory, ShowsTheMessageAndKeepsTheText) {
     if (!test::kAddressSpaceCanBeLimited) GTEST_SKIP() << "the sanitizer's address space cannot be limited";
     const MemoryCase& c = GetParam();
@@ -41,6 +46,7 @@ TEST_P(OutOfMemory, ShowsTheMessageAndKeepsTheText) {
         c.prepare(*this);
         const QString expected = editor().toPlainText();
         if (!test::LimitAddressSpace(kHeadroom)) return 100;
+        const test::AddressSpaceHog hog(kLeftOver);
         QString message;
         test::RunWithModals(
             [this, &c] {
