@@ -42,19 +42,25 @@ bool WriteDecoded(OutputFile& file, std::string_view digits) {
     return true;
 }
 
+// Success is said only once the bytes are on the device: a full disk or a
+// quota may show only at the sync or the close, and a crash right after an
+// unsynced success could lose the whole file.
+std::int32_t WriteInto(OutputFile& file, std::string_view digits) {
+    const bool written = WriteDecoded(file, digits) && file.syncToDisk();
+    const bool closed = file.close();
+    return written && closed ? kWriteSucceeded : kWriteFailed;
+}
+
 }  // namespace
 
 std::int32_t WriteBinaryFile(const std::string& fileName, std::string_view digits) {
-    const bool exists = OutputFile::isExistingFile(fileName);
-    std::optional<OutputFile> file = exists ? OutputFile::openExisting(fileName) : OutputFile::create(fileName);
-    if (!file) return exists ? kOpenExistingFailed : kCreateFailed;
-
-    // Success is said only once the bytes are on the device: a full disk
-    // or a quota may show only at the sync or the close, and a crash right
-    // after an unsynced success could lose the whole file.
-    const bool written = WriteDecoded(*file, digits) && file->syncToDisk();
-    const bool closed = file->close();
-    return written && closed ? kWriteSucceeded : kWriteFailed;
+    // Opened as an existing file first, so that the choice is made on the
+    // file itself; creating never empties a file, so one that appears
+    // between the two steps is written in place as any existing file is.
+    if (std::optional<OutputFile> file = OutputFile::openExisting(fileName)) return WriteInto(*file, digits);
+    if (OutputFile::isExistingFile(fileName)) return kOpenExistingFailed;
+    if (std::optional<OutputFile> file = OutputFile::create(fileName)) return WriteInto(*file, digits);
+    return kCreateFailed;
 }
 
 }  // namespace hexquill

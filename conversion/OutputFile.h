@@ -27,8 +27,9 @@ public:
     // are kept and writing starts at its first byte. Others may read it.
     static std::optional<OutputFile> openExisting(const std::string& path);
 
-    // Creates the file empty, replacing one that appeared meanwhile.
-    // Nobody else may read or write it while it is open.
+    // Creates the file, empty. A file that another program made meanwhile
+    // is opened instead, its content kept: writing starts at its first
+    // byte. Nobody else may read or write it while it is open.
     static std::optional<OutputFile> create(const std::string& path);
 
     OutputFile(OutputFile&& other) noexcept : handle_(std::exchange(other.handle_, std::nullopt)) {}

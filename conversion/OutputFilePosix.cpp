@@ -65,14 +65,8 @@ std::optional<OutputFile> OutputFile::openExisting(const std::string& path) {
 }
 
 std::optional<OutputFile> OutputFile::create(const std::string& path) {
-    // Truncate only once the lock is ours, so a file that appeared since the
-    // existence test and is being written by someone else is left alone.
     const auto fd = OpenLocked(path, O_RDWR | O_CREAT);
     if (!fd) return std::nullopt;
-    if (::ftruncate(*fd, 0) != 0) {
-        ::close(*fd);
-        return std::nullopt;
-    }
     return OutputFile(*fd);
 }
 

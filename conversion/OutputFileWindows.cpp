@@ -46,7 +46,7 @@ std::optional<OutputFile> OutputFile::openExisting(const std::string& path) {
 }
 
 std::optional<OutputFile> OutputFile::create(const std::string& path) {
-    const auto handle = Open(path, GENERIC_READ | GENERIC_WRITE, 0, CREATE_ALWAYS);
+    const auto handle = Open(path, GENERIC_READ | GENERIC_WRITE, 0, OPEN_ALWAYS);
     if (!handle) return std::nullopt;
     return OutputFile(*handle);
 }

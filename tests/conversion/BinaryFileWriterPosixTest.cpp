@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <sys/resource.h>
@@ -11,7 +12,7 @@
 
 #include "tests/conversion/WriterFixture.h"
 #include "tests/support/ChildProcess.h"
-#include "tests/support/FailingSystemCalls.h"
+#include "tests/support/SystemCallSeams.h"
 #include "tests/support/SpecialFiles.h"
 #include "tests/support/TempDir.h"
 
@@ -96,6 +97,21 @@ INSTANTIATE_TEST_SUITE_P(Cases, SyncAndClose,
                          testing::Values(SyncCase{"SyncFails", &test::gFailNextSync, kWriteFailed},
                                          SyncCase{"CloseInterrupted", &test::gInterruptNextClose, kWriteFailed}),
                          [](const testing::TestParamInfo<SyncCase>& info) { return std::string(info.param.name); });
+
+// A link to another file, planted by someone else just as the writer
+// creates the file it found missing: that file is written in place, its
+// tail kept, as any existing file is, never emptied.
+TEST_F(WriteBinaryFileTest, FileThatAppearsWhileCreatingIsWrittenInPlace) {
+    const std::string other = dir_.file("other.bin");
+    const std::string file = dir_.file("new.bin");
+    WriteBytes(other, Bytes("xyz123"));
+    test::gBeforeNextCreatingOpen = [&] { std::filesystem::create_symlink(other, file); };
+    EXPECT_EQ(WriteBinaryFile(file, "4142"), kWriteSucceeded);
+    EXPECT_FALSE(test::gBeforeNextCreatingOpen) << "the writer never created a file";
+    test::gBeforeNextCreatingOpen = nullptr;
+    EXPECT_EQ(ReadBytes(other), Bytes("ABz123"));
+    EXPECT_TRUE(std::filesystem::is_symlink(file));
+}
 
 TEST_F(WriteBinaryFileTest, SpecialFilesAreNotSynced) {
     test::gFailNextSync = true;

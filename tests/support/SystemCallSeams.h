@@ -1,0 +1,20 @@
+#pragma once
+
+#include <atomic>
+#include <functional>
+
+namespace hexquill::test {
+
+// A program linked with SystemCallSeams.cpp takes its fdatasync, close and
+// open from there; they call the C library's, except when told otherwise:
+//
+// while set, the next fdatasync fails with EIO, or the next close closes the
+// descriptor and then reports EINTR, as a signal can make it; each is
+// cleared by the call it fails;
+extern std::atomic<bool> gFailNextSync;
+extern std::atomic<bool> gInterruptNextClose;
+// while set, it runs just before the next open that may create a file, and
+// is cleared: what another program might do between two steps.
+extern std::function<void()> gBeforeNextCreatingOpen;
+
+}  // namespace hexquill::test
