@@ -90,8 +90,12 @@ public:
     QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override {
         return textOf(boundaries(boundaries(clamped(offset), type).second, type), start, end);
     }
+    // Outside the text there is no character, and no rectangle, as in Qt's
+    // own editors: Qt's bridge asks for every offset of a range a client
+    // names, millions of them outside the text if it likes.
     QRect characterRect(int offset) const override {
-        const QRect rect = editor()->characterRect(clamped(offset));
+        if (offset < 0 || offset >= size()) return QRect();
+        const QRect rect = editor()->characterRect(offset);
         if (rect.isEmpty()) return rect;
         return rect.translated(editor()->viewport()->mapToGlobal(QPoint(0, 0)));
     }
@@ -112,7 +116,13 @@ public:
 
     // Editing
     void deleteText(int start, int end) override { replaceText(start, end, QString()); }
-    void insertText(int offset, const QString& text) override { replaceText(offset, offset, text); }
+    // Qt's bridge pads what a client sends to the length the client names,
+    // which may be near 2^31, with what a new allocation holds: NULs, which
+    // no text holds. What was sent ends at the first one.
+    void insertText(int offset, const QString& text) override {
+        const qsizetype sent = text.indexOf(QChar(u'\0'));
+        replaceText(offset, offset, sent < 0 ? text : text.first(sent));
+    }
     void replaceText(int start, int end, const QString& text) override {
         const auto [from, to] = ordered(start, end);
         editor()->setSelection(from, to);

@@ -6,6 +6,7 @@
 #include <QAccessible>
 #include <QAccessibleEditableTextInterface>
 #include <QAccessibleTextInterface>
+#include <QElapsedTimer>
 #include <climits>
 #include <functional>
 #include <gtest/gtest.h>
@@ -130,11 +131,16 @@ INSTANTIATE_TEST_SUITE_P(
                         return QStringLiteral("[%1,%2)").arg(start).arg(end);
                     },
                     QStringLiteral("[0,0)")},
-        ExtremeCall{"CharacterRectAtMaxIsTheEnd",
+        // As in QPlainTextEdit: no character, no rectangle.
+        ExtremeCall{"CharacterRectsOutsideTheText",
                     [](auto& t) {
-                        return QString::number(t.text()->characterRect(INT_MAX) == t.text()->characterRect(kLength));
+                        QStringList empty;
+                        for (const int offset : {INT_MIN, -1, 0, kLength - 1, kLength, INT_MAX}) {
+                            empty << QString::number(t.text()->characterRect(offset).isEmpty());
+                        }
+                        return empty.join(u' ');
                     },
-                    QStringLiteral("1")},
+                    QStringLiteral("1 1 0 0 1 1")},
         ExtremeCall{"OffsetAtAFarPoint",
                     [](auto& t) { return QString::number(t.text()->offsetAtPoint(QPoint(INT_MAX, INT_MIN))); },
                     QStringLiteral("-1")},
@@ -214,6 +220,13 @@ INSTANTIATE_TEST_SUITE_P(
                         return Selection(t);
                     },
                     QStringLiteral("0 selected [0,0), caret 3"), QStringLiteral("40 ") + kText},
+        // Qt's bridge pads the text to the length the client names.
+        ExtremeCall{"InsertPaddedByTheBridge",
+                    [](auto& t) {
+                        t.editable()->insertText(kLength, QStringLiteral(" 44") + QString(1 << 24, QChar(u'\0')));
+                        return Selection(t);
+                    },
+                    QStringLiteral("0 selected [0,0), caret 11"), kText + QStringLiteral(" 44")},
         ExtremeCall{"ReplaceFromPastTheEndToMinusOne",
                     [](auto& t) {
                         t.editable()->replaceText(kLength + 1, -1, QStringLiteral("FF"));
@@ -221,6 +234,19 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     QStringLiteral("0 selected [0,0), caret 2"), QStringLiteral("FF")}),
     [](const testing::TestParamInfo<ExtremeCall>& info) { return std::string(info.param.name); });
+
+// Qt's bridge answers GetRangeExtents by asking for every offset of the
+// range a client names: three million outside the text take no longer than
+// in QPlainTextEdit (40 ms here; 5 s is a deadline, not a measure).
+TEST_F(AccessibleEditorTest, RangesFarOutsideTheTextAnswerAtOnce) {
+    QElapsedTimer timer;
+    timer.start();
+    QRect extents;
+    for (int offset = -3'000'000; offset < 0; ++offset) extents |= text()->characterRect(offset);
+    for (int offset = kLength; offset < kLength + 3'000'000; ++offset) extents |= text()->characterRect(offset);
+    EXPECT_LT(timer.elapsed(), 5000);
+    EXPECT_TRUE(extents.isEmpty());
+}
 
 TEST_F(AccessibleEditorTest, ScrollToSubstringScrollsAndLeavesTheSelection) {
     editor_.setPlainText(QStringLiteral("00 11 22 33\n").repeated(200));
