@@ -14,31 +14,31 @@ qsizetype EditHistory::bytesOf(const Step& step) {
     return (step.edit.removed.size() + step.edit.inserted.size()) * static_cast<qsizetype>(sizeof(QChar));
 }
 
-std::vector<EditHistory::Run> EditHistory::replaceOrigins(qsizetype position, qsizetype length,
-                                                          const std::vector<Run>& with) {
+std::vector<EditHistory::Run> EditHistory::replaceOrigins(std::vector<Run>& origins, qsizetype position,
+                                                          qsizetype length, const std::vector<Run>& with) {
     // Splits the runs so that `at` falls between two; returns the index of
     // the run that starts there.
-    const auto splitAt = [this](qsizetype at) {
+    const auto splitAt = [&origins](qsizetype at) {
         qsizetype start = 0;
-        for (std::size_t i = 0; i < origins_.size(); ++i) {
+        for (std::size_t i = 0; i < origins.size(); ++i) {
             if (start == at) return i;
-            if (at < start + origins_[i].length) {
-                const Run tail{start + origins_[i].length - at, origins_[i].origin + (at - start)};
-                origins_[i].length = at - start;
-                origins_.insert(origins_.begin() + static_cast<std::ptrdiff_t>(i) + 1, tail);
+            if (at < start + origins[i].length) {
+                const Run tail{start + origins[i].length - at, origins[i].origin + (at - start)};
+                origins[i].length = at - start;
+                origins.insert(origins.begin() + static_cast<std::ptrdiff_t>(i) + 1, tail);
                 return i + 1;
             }
-            start += origins_[i].length;
+            start += origins[i].length;
         }
-        return origins_.size();
+        return origins.size();
     };
     const std::size_t first = splitAt(position);
     const std::size_t last = splitAt(position + length);
-    const auto begin = origins_.begin() + static_cast<std::ptrdiff_t>(first);
-    std::vector<Run> replaced(begin, origins_.begin() + static_cast<std::ptrdiff_t>(last));
-    const auto kept = origins_.erase(begin, origins_.begin() + static_cast<std::ptrdiff_t>(last));
-    origins_.insert(kept, with.begin(), with.end());
-    coalesce(origins_);
+    const auto begin = origins.begin() + static_cast<std::ptrdiff_t>(first);
+    std::vector<Run> replaced(begin, origins.begin() + static_cast<std::ptrdiff_t>(last));
+    const auto kept = origins.erase(begin, origins.begin() + static_cast<std::ptrdiff_t>(last));
+    origins.insert(kept, with.begin(), with.end());
+    coalesce(origins);
     coalesce(replaced);
     return replaced;
 }
@@ -93,7 +93,7 @@ void EditHistory::record(TextEdit edit, Kind kind, qsizetype textSize) {
 
     std::vector<Run> inserted;
     if (!edit.inserted.isEmpty()) inserted.push_back({edit.inserted.size(), nextOrigin_});
-    const std::vector<Run> removed = replaceOrigins(edit.position, edit.removed.size(), inserted);
+    const std::vector<Run> removed = replaceOrigins(origins_, edit.position, edit.removed.size(), inserted);
 
     bool merged = false;
     if (!done_.empty()) {
@@ -127,22 +127,28 @@ void EditHistory::clear(qsizetype textSize) {
     bytes_ = 0;
 }
 
-std::optional<TextEdit> EditHistory::undo() {
-    if (done_.empty()) return std::nullopt;
-    Step step = std::move(done_.back());
-    done_.pop_back();
-    replaceOrigins(step.edit.position, step.edit.inserted.size(), step.removed);
-    undone_.push_back(std::move(step));
-    return undone_.back().edit;
+std::optional<EditHistory::PendingStep> EditHistory::prepareUndo() { return prepare(done_, undone_, true); }
+
+std::optional<EditHistory::PendingStep> EditHistory::prepareRedo() { return prepare(undone_, done_, false); }
+
+std::optional<EditHistory::PendingStep> EditHistory::prepare(std::vector<Step>& from, std::vector<Step>& to,
+                                                             bool undoing) {
+    if (from.empty()) return std::nullopt;
+    const Step& step = from.back();
+    std::vector<Run> originsAfter = origins_;
+    if (undoing) {
+        replaceOrigins(originsAfter, step.edit.position, step.edit.inserted.size(), step.removed);
+    } else {
+        replaceOrigins(originsAfter, step.edit.position, step.edit.removed.size(), step.inserted);
+    }
+    if (to.size() == to.capacity()) to.reserve(2 * to.size() + 1);
+    return PendingStep(from, to, origins_, std::move(originsAfter));
 }
 
-std::optional<TextEdit> EditHistory::redo() {
-    if (undone_.empty()) return std::nullopt;
-    Step step = std::move(undone_.back());
-    undone_.pop_back();
-    replaceOrigins(step.edit.position, step.edit.removed.size(), step.inserted);
-    done_.push_back(std::move(step));
-    return done_.back().edit;
+void EditHistory::PendingStep::commit() noexcept {
+    *origins_ = std::move(originsAfter_);
+    to_->push_back(std::move(from_->back()));
+    from_->pop_back();
 }
 
 }  // namespace hexquill

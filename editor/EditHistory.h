@@ -54,9 +54,14 @@ public:
 
     bool canUndo() const { return !done_.empty(); }
     bool canRedo() const { return !undone_.empty(); }
-    // The step to take back or make again; the caller applies it.
-    std::optional<TextEdit> undo();
-    std::optional<TextEdit> redo();
+
+    class PendingStep;
+    // The step to take back or make again, with all the memory that taking
+    // it needs already had: the caller applies the edit to the text, then
+    // commits, which cannot fail. A step never committed leaves the history
+    // as it was, ready to be taken once memory allows.
+    std::optional<PendingStep> prepareUndo();
+    std::optional<PendingStep> prepareRedo();
 
     // Bytes of text the history holds.
     qsizetype size() const { return bytes_; }
@@ -74,11 +79,13 @@ private:
         std::vector<Run> inserted;
     };
 
+    std::optional<PendingStep> prepare(std::vector<Step>& from, std::vector<Step>& to, bool undoing);
     bool mergeTyped(Step& last, const TextEdit& edit);
     bool mergeRemoved(Step& last, const TextEdit& edit, const std::vector<Run>& removed);
-    // Replaces the origins of `length` characters at `position`; returns the
-    // replaced ones.
-    std::vector<Run> replaceOrigins(qsizetype position, qsizetype length, const std::vector<Run>& with);
+    // Replaces the origins of `length` characters at `position` in
+    // `origins`; returns the replaced ones.
+    static std::vector<Run> replaceOrigins(std::vector<Run>& origins, qsizetype position, qsizetype length,
+                                           const std::vector<Run>& with);
     // Joins neighbouring runs that are neighbours in the store too.
     static void coalesce(std::vector<Run>& runs);
     void dropBeyond(qsizetype budget);
@@ -89,6 +96,24 @@ private:
     std::vector<Run> origins_;  // of the text, in order
     qint64 nextOrigin_ = 0;
     qsizetype bytes_ = 0;
+};
+
+class EditHistory::PendingStep {
+public:
+    const TextEdit& edit() const { return from_->back().edit; }
+    // Moves the step to the other side of the history; needs no memory.
+    void commit() noexcept;
+
+private:
+    friend class EditHistory;
+    PendingStep(std::vector<Step>& from, std::vector<Step>& to, std::vector<Run>& origins,
+                std::vector<Run> originsAfter)
+        : from_(&from), to_(&to), origins_(&origins), originsAfter_(std::move(originsAfter)) {}
+
+    std::vector<Step>* from_;
+    std::vector<Step>* to_;  // with room for the step
+    std::vector<Run>* origins_;
+    std::vector<Run> originsAfter_;
 };
 
 }  // namespace hexquill

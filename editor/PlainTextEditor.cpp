@@ -156,20 +156,20 @@ void PlainTextEditor::paste() {
     insertFromMimeData(QApplication::clipboard()->mimeData());
 }
 
+// A step refused for want of memory stays in the history, to be taken
+// once memory allows.
 void PlainTextEditor::undo() {
     try {
-        if (const auto edit = history_.undo()) applyEdit(*edit, true);
+        if (auto step = history_.prepareUndo()) applyEdit(*step, true);
     } catch (const std::bad_alloc&) {
-        history_.clear(buffer_.size());
         reportOutOfMemory();
     }
 }
 
 void PlainTextEditor::redo() {
     try {
-        if (const auto edit = history_.redo()) applyEdit(*edit, false);
+        if (auto step = history_.prepareRedo()) applyEdit(*step, false);
     } catch (const std::bad_alloc&) {
-        history_.clear(buffer_.size());
         reportOutOfMemory();
     }
 }
@@ -220,8 +220,11 @@ bool PlainTextEditor::replace(qsizetype from, qsizetype to, const QString& text,
     return true;
 }
 
-// Makes an undo step, or takes it back.
-void PlainTextEditor::applyEdit(const TextEdit& edit, bool undoing) {
+// Makes an undo step, or takes it back. The step is committed as soon as
+// the text has changed, so that text and history agree whatever fails
+// afterwards.
+void PlainTextEditor::applyEdit(EditHistory::PendingStep& step, bool undoing) {
+    const TextEdit edit = step.edit();  // shares its strings: the step moves when committed
     const QString& remove = undoing ? edit.inserted : edit.removed;
     const QString& insert = undoing ? edit.removed : edit.inserted;
     const qsizetype oldCursor = cursor_;
@@ -229,6 +232,7 @@ void PlainTextEditor::applyEdit(const TextEdit& edit, bool undoing) {
     const qsizetype linesBefore = buffer_.lineCount();
     view_.setComposition(std::nullopt);
     buffer_.replace(edit.position, remove.size(), insert);
+    step.commit();
     followEdit(edit.position, remove.size(), insert.size(), undoing && edit.caretBeforeRemoved);
     view_.textReplaced(edit.position, remove.size(), insert.size(),
                        buffer_.lineCount() != linesBefore || insert.contains(u'\n'));

@@ -108,7 +108,7 @@ protected:
 private:
     // Editing: every change of the text goes through replace().
     bool replace(qsizetype from, qsizetype to, const QString& text, EditHistory::Kind kind, EditOrigin origin = {});
-    void applyEdit(const TextEdit& edit, bool undoing);
+    void applyEdit(EditHistory::PendingStep& step, bool undoing);
     void insertTyped(const QString& text);
     void insertFromMimeData(const QMimeData* data);
     void removeSelectedText();

@@ -8,6 +8,24 @@
 namespace hexquill {
 namespace {
 
+// A step taken back or again as the editor takes it: prepared, then
+// committed once the text has changed.
+std::optional<TextEdit> Undo(EditHistory& history) {
+    auto step = history.prepareUndo();
+    if (!step) return std::nullopt;
+    const TextEdit edit = step->edit();
+    step->commit();
+    return edit;
+}
+
+std::optional<TextEdit> Redo(EditHistory& history) {
+    auto step = history.prepareRedo();
+    if (!step) return std::nullopt;
+    const TextEdit edit = step->edit();
+    step->commit();
+    return edit;
+}
+
 constexpr qsizetype kMiB = qsizetype{1} << 20;
 constexpr qsizetype kCharacter = sizeof(QChar);
 
@@ -46,14 +64,14 @@ TEST_P(HistoryBudget, KeepsTheNewestStepsWithinIt) {
     const qsizetype stepBytes = 2 * c.stepChars * kCharacter;
     EXPECT_LE(history.size(), std::max(budget, stepBytes));
     int undoable = 0;
-    while (const auto edit = history.undo()) {
+    while (const auto edit = Undo(history)) {
         EXPECT_EQ(edit->inserted, inserted);
         ++undoable;
     }
     EXPECT_EQ(undoable, c.expectedUndoable);
     // What was taken back can be made again, all of it.
     int redoable = 0;
-    while (history.redo()) ++redoable;
+    while (Redo(history)) ++redoable;
     EXPECT_EQ(redoable, c.expectedUndoable);
 }
 
@@ -74,10 +92,37 @@ TEST(HistoryBudget, ANewEditForgetsWhatWasUndone) {
     EditHistory history;
     history.clear(0);
     history.record(Replacement(0, QString(), QString(8 * kMiB, u'A')), EditHistory::Kind::Other, 8 * kMiB);
-    ASSERT_TRUE(history.undo());
+    ASSERT_TRUE(Undo(history));
     history.record(Replacement(0, QString(), QStringLiteral("B")), EditHistory::Kind::Typed, 1);
     EXPECT_FALSE(history.canRedo());
     EXPECT_EQ(history.size(), kCharacter);
+}
+
+// A step that could not be applied, its text wanting memory, is never
+// committed: the history stays as it was, and the step can be taken later.
+TEST(History, AStepNotCommittedStaysToBeTaken) {
+    EditHistory history;
+    history.clear(0);
+    history.record(Replacement(0, QString(), QStringLiteral("41")), EditHistory::Kind::Other, 2);
+    history.record(Replacement(2, QString(), QStringLiteral("\n")), EditHistory::Kind::Other, 3);
+    {
+        const auto refused = history.prepareUndo();
+        ASSERT_TRUE(refused);
+        EXPECT_EQ(refused->edit().inserted, QStringLiteral("\n"));
+    }
+    EXPECT_FALSE(history.canRedo());
+    const auto undone = Undo(history);
+    ASSERT_TRUE(undone);
+    EXPECT_EQ(undone->inserted, QStringLiteral("\n"));
+    ASSERT_TRUE(Undo(history));
+    EXPECT_FALSE(history.canUndo());
+    {
+        const auto refused = history.prepareRedo();
+        ASSERT_TRUE(refused);
+    }
+    EXPECT_EQ(Redo(history)->inserted, QStringLiteral("41"));
+    EXPECT_EQ(Redo(history)->inserted, QStringLiteral("\n"));
+    EXPECT_FALSE(history.canRedo());
 }
 
 }  // namespace

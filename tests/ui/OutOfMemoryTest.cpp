@@ -85,5 +85,45 @@ INSTANTIATE_TEST_SUITE_P(
                    [](OutOfMemory& t) { t.clickOutput(); }}),
     [](const testing::TestParamInfo<MemoryCase>& info) { return std::string(info.param.name); });
 
+class RefusedUndo : public MainWindowTest {
+public:
+    PlainTextEditor& editor() { return *Editor(); }
+};
+
+// An undo refused for want of memory stays in the history: once the memory
+// is back, it restores the text. In a child process: exit 0 when it did, 1
+// without the message, 2 with the text changed by the refused undo, 3 when
+// the later undo did not restore it.
+TEST_F(RefusedUndo, IsTakenOnceMemoryIsBack) {
+    if (!test::kAddressSpaceCanBeLimited) GTEST_SKIP() << "the sanitizer's address space cannot be limited";
+    const int result = RunWindowsInChildProcess([this] {
+        const QString text = QStringLiteral("41 ") + QString(qsizetype{16} << 20, u'0') + QStringLiteral(" 42");
+        editor().setPlainText(text);
+        editor().setSelection(3, text.size() - 3);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+        QApplication::sendEvent(&editor(), &press);
+        const QString deleted = editor().toPlainText();
+        if (!test::LimitAddressSpace(kHeadroom)) return 100;
+        QString message;
+        {
+            const test::AddressSpaceHog hog(kLeftOver);
+            test::RunWithModals(
+                [this] {
+                    editor().undo();
+                    QCoreApplication::processEvents();
+                },
+                {[&message](QWidget* modal) {
+                    if (auto* box = qobject_cast<QMessageBox*>(modal)) message = box->text();
+                    qobject_cast<QDialog*>(modal)->reject();
+                }});
+        }
+        if (message != QString::fromStdString(std::string(kOutOfMemoryMessage))) return 1;
+        if (editor().toPlainText() != deleted) return 2;
+        editor().undo();
+        return editor().toPlainText() == text ? 0 : 3;
+    });
+    EXPECT_EQ(result, 0) << "-1: the process was ended; 1: no message; 2: the text changed; 3: the step was lost";
+}
+
 }  // namespace
 }  // namespace hexquill
