@@ -98,6 +98,10 @@ const Case kCases[] = {
     {"1 Mi, combining marks", [] { return Repeat(QStringLiteral("e\u0301a\u0300 "), kMiB); }, Run::kEdit},
     {"1 Mi, Thai", [] { return Repeat(QStringLiteral("\u0E20\u0E32\u0E29\u0E32\u0E44\u0E17\u0E22"), kMiB); }, Run::kEdit},
     {"1 Mi, emoji", [] { return Repeat(QStringLiteral("\U0001F600\U0001F44D\U0001F3FD "), kMiB); }, Run::kEdit},
+    // Short lines with every line end a paste may bring: CR LF, LF, CR and
+    // U+2028; as fast to paste as hex of the same size.
+    {"8 Mi, short lines, mixed ends", [] { return Repeat(QStringLiteral("41 42\r\n43\n44\r45\u2028"), 8 * kMiB); },
+     Run::kEdit},
     {"64 MiB, ten edit cycles", [] { return MakeHex(Shape::kLinesOf32Digits, 64 * kMiB); }, Run::kCycles},
 };
 

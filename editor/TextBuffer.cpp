@@ -47,13 +47,27 @@ void TextBuffer::replace(qsizetype position, qsizetype length, const QString& wi
     lineStarts_.insert(kept, added.begin(), added.end());
 }
 
-QString NormalizeLineBreaks(QString text) {
-    if (std::none_of(text.cbegin(), text.cend(), IsLineBreak)) return text;
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    for (QChar& c : text) {
-        if (IsLineBreak(c)) c = u'\n';
+// One pass from the text into a new one: QString::replace moves the rest of
+// the text once for every thousand CR LFs, which made a paste of many short
+// lines slow.
+QString NormalizeLineBreaks(const QString& text) {
+    const QChar* const begin = text.constData();
+    const QChar* const end = begin + text.size();
+    const QChar* const first = std::find_if(begin, end, IsLineBreak);
+    if (first == end) return text;
+    QString normalized(text.size(), Qt::Uninitialized);
+    QChar* out = std::copy(begin, first, normalized.data());
+    for (const QChar* in = first; in != end; ++in) {
+        const char16_t c = in->unicode();
+        // Most characters are none of the four; those that are take the branch.
+        if (c > u'\r' && c < u'\u2028') {
+            *out++ = c;
+        } else if (c != u'\r' || in + 1 == end || in[1] != u'\n') {  // a CR's LF stays instead
+            *out++ = IsLineBreak(c) ? QChar(u'\n') : QChar(c);
+        }
     }
-    return text;
+    normalized.truncate(out - normalized.constData());
+    return normalized;
 }
 
 }  // namespace hexquill

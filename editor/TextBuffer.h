@@ -34,6 +34,6 @@ private:
 
 // "\r\n", a lone "\r" and the Unicode line and paragraph separators become
 // '\n', as a paste into a plain editor gives them.
-QString NormalizeLineBreaks(QString text);
+QString NormalizeLineBreaks(const QString& text);
 
 }  // namespace hexquill
