@@ -10,21 +10,14 @@ namespace {
 
 // A step taken back or again as the editor takes it: prepared, then
 // committed once the text has changed.
-std::optional<TextEdit> Undo(EditHistory& history) {
-    auto step = history.prepareUndo();
+std::optional<TextEdit> Take(std::optional<EditHistory::PendingStep> step) {
     if (!step) return std::nullopt;
     const TextEdit edit = step->edit();
     step->commit();
     return edit;
 }
-
-std::optional<TextEdit> Redo(EditHistory& history) {
-    auto step = history.prepareRedo();
-    if (!step) return std::nullopt;
-    const TextEdit edit = step->edit();
-    step->commit();
-    return edit;
-}
+std::optional<TextEdit> Undo(EditHistory& history) { return Take(history.prepareUndo()); }
+std::optional<TextEdit> Redo(EditHistory& history) { return Take(history.prepareRedo()); }
 
 constexpr qsizetype kMiB = qsizetype{1} << 20;
 constexpr qsizetype kCharacter = sizeof(QChar);

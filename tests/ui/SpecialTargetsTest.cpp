@@ -42,6 +42,16 @@ public:
     std::unique_ptr<test::SocketFile> socket_;
 };
 
+// A FIFO with `reader`, after the text is made `digits` digits long when
+// that is given.
+std::function<QString(SaveToSpecialTarget&)> Fifo(test::Fifo::Reader reader, int digits = 0) {
+    return [reader, digits](SaveToSpecialTarget& self) {
+        if (digits > 0) self.SetText(QString(digits, u'A'));
+        self.fifo_ = std::make_unique<test::Fifo>(self.Path("fifo.bin").toStdString(), reader);
+        return self.Path("fifo.bin");
+    };
+}
+
 TEST_P(SaveToSpecialTarget, AnswersAtOnce) {
     Type(QStringLiteral("41 42"));
     const QString path = GetParam().make(*this);
@@ -64,37 +74,13 @@ TEST_P(SaveToSpecialTarget, AnswersAtOnce) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SaveToSpecialTarget,
-    testing::Values(SpecialTarget{"FifoWithoutReader",
-                                  [](SaveToSpecialTarget& self) {
-                                      self.fifo_ = std::make_unique<test::Fifo>(self.Path("fifo.bin").toStdString(),
-                                                                                test::Fifo::Reader::kNone);
-                                      return self.Path("fifo.bin");
-                                  },
-                                  QStringLiteral("Error! (-2)")},
-                    SpecialTarget{"FifoWithReader",
-                                  [](SaveToSpecialTarget& self) {
-                                      self.fifo_ = std::make_unique<test::Fifo>(self.Path("fifo.bin").toStdString(),
-                                                                                test::Fifo::Reader::kDrains);
-                                      return self.Path("fifo.bin");
-                                  },
-                                  QString()},
+    testing::Values(SpecialTarget{"FifoWithoutReader", Fifo(test::Fifo::Reader::kNone), QStringLiteral("Error! (-2)")},
+                    SpecialTarget{"FifoWithReader", Fifo(test::Fifo::Reader::kDrains), QString()},
                     // More than the pipe holds: the reader's leaving, or its
                     // never reading, is met by the writer.
-                    SpecialTarget{"FifoWhoseReaderLeaves",
-                                  [](SaveToSpecialTarget& self) {
-                                      self.SetText(QString(2 << 20, u'A'));
-                                      self.fifo_ = std::make_unique<test::Fifo>(self.Path("fifo.bin").toStdString(),
-                                                                                test::Fifo::Reader::kLeavesAfter10Bytes);
-                                      return self.Path("fifo.bin");
-                                  },
+                    SpecialTarget{"FifoWhoseReaderLeaves", Fifo(test::Fifo::Reader::kLeavesAfter10Bytes, 2 << 20),
                                   QStringLiteral("Error! (-4)")},
-                    SpecialTarget{"FifoWhoseReaderNeverReads",
-                                  [](SaveToSpecialTarget& self) {
-                                      self.SetText(QString(2 << 20, u'A'));
-                                      self.fifo_ = std::make_unique<test::Fifo>(self.Path("fifo.bin").toStdString(),
-                                                                                test::Fifo::Reader::kNeverReads);
-                                      return self.Path("fifo.bin");
-                                  },
+                    SpecialTarget{"FifoWhoseReaderNeverReads", Fifo(test::Fifo::Reader::kNeverReads, 2 << 20),
                                   QStringLiteral("Error! (-4)")},
                     SpecialTarget{"Socket",
                                   [](SaveToSpecialTarget& self) {
