@@ -29,7 +29,10 @@ const QStringList kSaveFilters = {
 };
 
 constexpr int kMessageBoxMinimumWidth = 200;
-// Far more than a message box takes, native window and icon included.
+// What a message box may need with nothing else left: its native window
+// and icon, the Japanese face's file mapped for its text (16 MiB for Noto
+// Sans CJK), and the threads Qt starts to convert images (8 MiB of stack
+// each). 16 MiB was too little for the box after a refused paste.
 constexpr std::size_t kMessageReserveBytes = std::size_t{64} << 20;
 constexpr int kFontPointSize = 9;
 
