@@ -123,8 +123,12 @@ std::optional<std::string> MainWindow::askSaveFileName() {
     QFileDialog* dialog = saveDialog();
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return std::nullopt;
     const QString fileName = dialog->selectedFiles().constFirst();
-    // Offered again next time, as the last accepted name.
-    dialog->selectFile(fileName);
+    // Offered again next time: the folder, and the name in it. Windows' own
+    // dialog takes only the name from a full path, and would save into the
+    // folder the program was started from.
+    const QFileInfo file(fileName);
+    dialog->setDirectory(file.absolutePath());
+    dialog->selectFile(file.fileName());
     return fileName.toStdString();
 }
 

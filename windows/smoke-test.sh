@@ -1,7 +1,9 @@
 #!/bin/bash
 # Starts the Windows program under Wine on a virtual X server, types
 # 41 42 43 into the editor, presses 「Bin出力」, answers the save dialog with
-# a new file and checks that the file holds the bytes 41 42 43:
+# a new file and checks that the file holds the bytes 41 42 43; then types
+# 44, presses 「Bin出力」 again, accepts the file the dialog offers and checks
+# that the same file now holds 41 42 43 44:
 #
 #   windows/smoke-test.sh build-windows-qt/app/Hexquill.exe [screenshot.png]
 #
@@ -30,7 +32,7 @@ wait_until() {
     done
 }
 
-window_found() { window=$(xdotool search --name '^Hexquill$' 2>/dev/null | head -1) && [ -n "$window" ]; }
+window_found() { window=$(xdotool search --onlyvisible --name '^Hexquill$' 2>/dev/null | head -1) && [ -n "$window" ]; }
 # The save dialog: a window of the program's own that Wine marks as
 # belonging to the main window.
 dialog_found() {
@@ -40,7 +42,7 @@ dialog_found() {
     done
     return 1
 }
-file_written() { cmp -s "$scratch/written.dat" <(printf 'ABC'); }
+file_written() { cmp -s "$scratch/written.dat" <(printf "$1"); }
 
 wait_until window_found
 xdotool windowfocus --sync "$window"
@@ -52,6 +54,17 @@ wait_until dialog_found
 xdotool windowfocus --sync "$dialog"
 xdotool type --delay 20 "$(winepath -w "$scratch/written.dat" 2>/dev/null)"
 xdotool key Return
-wait_until file_written
+wait_until file_written 'ABC'
+
+# The next 「Bin出力」 offers the same file in the same folder, not only its
+# name: Enter writes it there again.
+xdotool windowfocus --sync "$window"
+xdotool key End
+xdotool type --delay 50 ' 44'
+xdotool mousemove --window "$window" 30 20 click 1
+wait_until dialog_found
+xdotool windowfocus --sync "$dialog"
+xdotool key Return
+wait_until file_written 'ABCD'
 [ -z "$screenshot" ] || import -window root "$screenshot"
 echo "written: $(od -An -tx1 "$scratch/written.dat")"
