@@ -32,8 +32,8 @@ std::optional<OutputFile::NativeHandle> OpenLocked(const std::string& path, int 
     const int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
     if (fd < 0) return std::nullopt;
     const int status = ::fcntl(fd, F_GETFL);
-    const bool blocking = !IsRegularFile(fd) || (status >= 0 && ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) == 0);
-    if (status < 0 || !blocking || !LockExclusively(fd)) {
+    const bool regular = IsRegularFile(fd);
+    if (status < 0 || (regular && ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) || !LockExclusively(fd)) {
         ::close(fd);
         return std::nullopt;
     }

@@ -135,12 +135,9 @@ std::optional<EditHistory::PendingStep> EditHistory::prepare(std::vector<Step>& 
                                                              bool undoing) {
     if (from.empty()) return std::nullopt;
     const Step& step = from.back();
+    const QString& goes = undoing ? step.edit.inserted : step.edit.removed;
     std::vector<Run> originsAfter = origins_;
-    if (undoing) {
-        replaceOrigins(originsAfter, step.edit.position, step.edit.inserted.size(), step.removed);
-    } else {
-        replaceOrigins(originsAfter, step.edit.position, step.edit.removed.size(), step.inserted);
-    }
+    replaceOrigins(originsAfter, step.edit.position, goes.size(), undoing ? step.removed : step.inserted);
     if (to.size() == to.capacity()) to.reserve(2 * to.size() + 1);
     return PendingStep(from, to, origins_, std::move(originsAfter));
 }
