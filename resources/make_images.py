@@ -722,6 +722,9 @@ def main():
         entries.append((icons[s], 8, 0, ico_entry_paletted(icons[s], pal256, 8)))
     for s in (48, 32, 24, 16):
         entries.append((icons[s], 32, 0, ico_entry_bgra(icons[s])))
+    # Large views and 200 % scaling take the 256 px image, which the format
+    # stores as PNG.
+    entries.append((icons[256], 32, 0, png_bytes(icons[256])))
     write_file('icons/hexquill.ico', ico_bytes(entries))
     write_file('icons/hexquill.svg', app_icon(256, SvgCanvas).svg_bytes())
 

@@ -19,6 +19,16 @@ namespace {
 
 const QString kFormFamily = QStringLiteral("ＭＳ Ｐゴシック");
 
+// Where Qt's own translations are: the system's on Linux; on Windows, which
+// has none, the copy built into the program.
+QString QtTranslationsFolder() {
+#ifdef Q_OS_WIN
+    return QStringLiteral(":/qt-translations");
+#else
+    return QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+#endif
+}
+
 }  // namespace
 
 void NameApplication() {
@@ -60,7 +70,7 @@ void PrepareApplication(QApplication& application) {
     QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
     auto* translator = new QTranslator(&application);
     if (translator->load(QLocale(QLocale::Japanese), QStringLiteral("qtbase"), QStringLiteral("_"),
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+                         QtTranslationsFolder())) {
         QApplication::installTranslator(translator);
     }
 }

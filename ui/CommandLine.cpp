@@ -20,8 +20,10 @@ struct ProgramOptions {
 ProgramOptions DefineOptions(QCommandLineParser& parser) {
     parser.setApplicationDescription(QStringLiteral("Turns hexadecimal text into a binary file."));
     ProgramOptions options{parser.addHelpOption(), parser.addVersionOption()};
-    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("A UTF-8 text file to open in the editor."),
-                                 QStringLiteral("[FILE]"));
+    parser.addPositionalArgument(
+        QStringLiteral("FILE"),
+        QStringLiteral("A text file to open in the editor: UTF-8, UTF-16 with a byte order mark, or Shift-JIS."),
+        QStringLiteral("[FILE]"));
     return options;
 }
 
@@ -30,13 +32,24 @@ bool AsksForHelp(const QCommandLineParser& parser, const ProgramOptions& options
     return parser.isSet(options.help) || parser.isSet(QStringLiteral("help-all"));
 }
 
+// Windows programs are asked for help with /?, which names no file there:
+// no file name holds a '?'.
+QStringList WithWindowsHelp(QStringList arguments) {
+#ifdef Q_OS_WIN
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        if (arguments[i] == u"/?") arguments[i] = QStringLiteral("--help");
+    }
+#endif
+    return arguments;
+}
+
 }  // namespace
 
 bool AsksOnlyForText(const QStringList& arguments) {
     QCommandLineParser parser;
     const ProgramOptions options = DefineOptions(parser);
     // Options it does not know do not hide the ones it does.
-    parser.parse(arguments);
+    parser.parse(WithWindowsHelp(arguments));
     return AsksForHelp(parser, options) || parser.isSet(options.version);
 }
 
@@ -45,7 +58,7 @@ CommandLineRequest ParseCommandLine(const QStringList& arguments) {
     const ProgramOptions options = DefineOptions(parser);
 
     CommandLineRequest request;
-    if (!parser.parse(arguments)) {
+    if (!parser.parse(WithWindowsHelp(arguments))) {
         request.exitCode = kUsageError;
         request.error = parser.errorText() + u'\n';
         return request;

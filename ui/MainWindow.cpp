@@ -7,11 +7,11 @@
 #include <QGridLayout>
 #include <QMessageBox>
 #include <QScreen>
-#include <QStringDecoder>
 #include <future>
 
 #include "ui/Application.h"
 #include "ui/ResourceIcons.h"
+#include "ui/TextFileDecoding.h"
 #include "ui/VersionDialog.h"
 #include "ui_MainWindow.h"
 
@@ -38,17 +38,6 @@ constexpr int kFontPointSize = 9;
 
 const QString kUnreadableFileMessage = QStringLiteral("ファイルを読み込めません");
 const QString kNotTextMessage = QStringLiteral("テキストファイルではありません");
-
-// UTF-8 text without NUL characters, which no text file holds; the result
-// is null when the bytes are not that.
-QString DecodeText(const QByteArray& bytes) {
-    if (bytes.contains('\0')) return QString();
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    QString text = decoder.decode(bytes);
-    if (decoder.hasError()) return QString();
-    if (text.isNull()) text = QStringLiteral("");
-    return text;
-}
 
 }  // namespace
 
@@ -156,7 +145,7 @@ void MainWindow::openFile(const QString& path) {
         showMessage(kUnreadableFileMessage.toStdString());
         return;
     }
-    const QString text = DecodeText(bytes);
+    const QString text = DecodeTextFile(bytes);
     if (text.isNull()) {
         showMessage(kNotTextMessage.toStdString());
         return;

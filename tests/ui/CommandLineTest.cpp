@@ -2,6 +2,7 @@
 // misuse refused with exit code 2, and a FILE opened in the editor.
 
 #include "ui/CommandLine.h"
+#include "ui/CommandLineAnswer.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -53,21 +54,78 @@ INSTANTIATE_TEST_SUITE_P(
                                   std::nullopt, QString(), false, QStringLiteral("--help")}),
     [](const testing::TestParamInfo<ArgumentsCase>& info) { return std::string(info.param.name); });
 
-// The program itself answers --help and --version with no display at all.
-TEST(CommandLineProgram, AnswersWithoutADisplay) {
-    for (const QString& option : {QStringLiteral("--help"), QStringLiteral("--help-all"), QStringLiteral("--version"),
-                                  QStringLiteral("-hv")}) {
-        QProcess program;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+struct ProgramCase {
+    const char* name;
+    QStringList arguments;
+    bool display;  // help and the version need none on Linux
+    int exitCode;
+    QString output;  // what standard output holds, or begins with
+    QString error;   // what standard error ends with
+};
+
+void PrintTo(const ProgramCase& c, std::ostream* os) { *os << c.name; }
+
+class CommandLineProgram : public testing::TestWithParam<ProgramCase> {};
+
+// The program itself answers: on Windows, where a program with a window has
+// no console, through the standard handles it was given.
+TEST_P(CommandLineProgram, Answers) {
+    const ProgramCase& c = GetParam();
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (!c.display) {
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) environment.remove(QString::fromLatin1(name));
-        program.setProcessEnvironment(environment);
-        program.start(QStringLiteral(HEXQUILL_PROGRAM), {option});
-        ASSERT_TRUE(program.waitForFinished(20000)) << option.toStdString();
-        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(program.exitCode(), 0) << option.toStdString();
-        EXPECT_FALSE(program.readAllStandardOutput().isEmpty()) << option.toStdString();
+    }
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(HEXQUILL_PROGRAM), c.arguments);
+    ASSERT_TRUE(program.waitForFinished(20000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), c.exitCode);
+    const QString output = QString::fromUtf8(program.readAllStandardOutput());
+    EXPECT_TRUE(c.output.isEmpty() ? output.isEmpty() : output.startsWith(c.output)) << output.toStdString();
+    // Qt may warn about the session before the answer.
+    const QString error = QString::fromUtf8(program.readAllStandardError());
+    EXPECT_TRUE(c.error.isEmpty() ? error.isEmpty() : error.endsWith(c.error)) << error.toStdString();
+}
+
+std::vector<ProgramCase> ProgramCases() {
+    const QString help = QStringLiteral("Usage: ");
+    std::vector<ProgramCase> cases = {
+        {"Help", {QStringLiteral("--help")}, false, 0, help, QString()},
+        {"HelpAll", {QStringLiteral("--help-all")}, false, 0, help, QString()},
+        {"Version", {QStringLiteral("--version")}, false, 0, QStringLiteral("Hexquill " HEXQUILL_VERSION "\n"), QString()},
+        {"HelpBeforeVersion", {QStringLiteral("-hv")}, false, 0, help, QString()},
+        {"UnknownOption", {QStringLiteral("--bogus")}, true, 2, QString(), QStringLiteral("Unknown option 'bogus'.\n")},
+        {"TwoFiles", {QStringLiteral("a"), QStringLiteral("b")}, true, 2, QString(),
+         QStringLiteral("Only one FILE can be opened.\n")},
+    };
+#ifdef Q_OS_WIN
+    cases.push_back({"WindowsHelp", {QStringLiteral("/?")}, false, 0, help, QString()});
+#endif
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, CommandLineProgram, testing::ValuesIn(ProgramCases()),
+                         [](const testing::TestParamInfo<ProgramCase>& info) { return std::string(info.param.name); });
+
+#ifdef Q_OS_WIN
+// Started with no console to write to, the program shows its answer in a
+// message box: help as information, a misuse as a warning.
+TEST(CommandLineAnswer, ShowsItInAMessageBoxWithoutAConsole) {
+    for (const QStringList& arguments : {QStringList{QStringLiteral("--help")}, QStringList{QStringLiteral("--bogus")}}) {
+        const CommandLineRequest request = ParseCommandLine(QStringList{QStringLiteral("hexquill")} + arguments);
+        const bool misused = *request.exitCode != 0;
+        test::RunWithModals([&] { ShowAnswerInMessageBox(request); }, {[&](QWidget* modal) {
+                                auto* box = qobject_cast<QMessageBox*>(modal);
+                                ASSERT_NE(box, nullptr);
+                                EXPECT_EQ(box->text(), (request.output + request.error).trimmed());
+                                EXPECT_EQ(box->icon(), misused ? QMessageBox::Warning : QMessageBox::Information);
+                                EXPECT_EQ(box->windowTitle(), QStringLiteral("Hexquill"));
+                                box->accept();
+                            }});
     }
 }
+#endif
 
 struct FileCase {
     const char* name;
@@ -115,7 +173,47 @@ INSTANTIATE_TEST_SUITE_P(
                  QStringLiteral("ファイルを読み込めません")},
         FileCase{"Binary", [](const test::TempDir& d) { return WriteFile(d, "dump.bin", QByteArray("AB\0\x01\x02", 5)); },
                  QString(), QStringLiteral("テキストファイルではありません")},
-        FileCase{"InvalidUtf8", [](const test::TempDir& d) { return WriteFile(d, "latin1.txt", "41 \xE9\xE8 42"); },
+        FileCase{"NeitherUtf8NorShiftJis", [](const test::TempDir& d) { return WriteFile(d, "latin1.txt", "41 caf\xE9 42"); },
+                 QString(), QStringLiteral("テキストファイルではありません")},
+        FileCase{"Utf8WithByteOrderMark",
+                 [](const test::TempDir& d) { return WriteFile(d, "bom.txt", "\xEF\xBB\xBF" "41 \xE3\x82\xA2"); },
+                 QStringLiteral("41 ア"), QString()},
+        FileCase{"Utf16LittleEndian",
+                 [](const test::TempDir& d) {
+                     return WriteFile(d, "le.txt", QByteArray("\xFF\xFE" "4\0" "1\0" " \0" "\xA2\x30" "\r\0\n\0" "B\0", 16));
+                 },
+                 QStringLiteral("41 ア\nB"), QString()},
+        FileCase{"Utf16BigEndian",
+                 [](const test::TempDir& d) {
+                     return WriteFile(d, "be.txt", QByteArray("\xFE\xFF" "\0004" "\0" "1" "\0 " "\x30\xA2" "\xD8\x3D\xDE\x00", 14));
+                 },
+                 QStringLiteral("41 ア\U0001F600"), QString()},
+        FileCase{"Utf16OddLength",
+                 [](const test::TempDir& d) { return WriteFile(d, "odd.txt", QByteArray("\xFF\xFE" "4\0" "1", 5)); },
+                 QString(), QStringLiteral("テキストファイルではありません")},
+        FileCase{"Utf16UnpairedSurrogate",
+                 [](const test::TempDir& d) { return WriteFile(d, "half.txt", QByteArray("\xFF\xFE" "4\0" "\x3D\xD8" "1\0", 8)); },
+                 QString(), QStringLiteral("テキストファイルではありません")},
+        FileCase{"Utf16WithNul",
+                 [](const test::TempDir& d) { return WriteFile(d, "nul.txt", QByteArray("\xFF\xFE" "4\0" "\0\0" "1\0", 8)); },
+                 QString(), QStringLiteral("テキストファイルではありません")},
+        // The second bytes of アイウ (83 41 83 43 83 45) are the letters A, C
+        // and E: read as any single-byte code they would add digits.
+        FileCase{"ShiftJisWithLettersAsSecondBytes",
+                 [](const test::TempDir& d) { return WriteFile(d, "sjis.txt", "41 \x83\x41\x83\x43\x83\x45 42\r\n"); },
+                 QStringLiteral("41 アイウ 42\n"), QString()},
+        // Half-width katakana, Windows' NEC row (①), and its wave dash.
+        FileCase{"ShiftJisWindowsCharacters",
+                 [](const test::TempDir& d) { return WriteFile(d, "cp932.txt", "\xB1\xDD 0F\x87\x40\x81\x60" "ab"); },
+                 QStringLiteral("ｱﾝ 0F①～ab"), QString()},
+        FileCase{"ShiftJisCutOff",
+                 [](const test::TempDir& d) { return WriteFile(d, "cut.txt", "41 \x83\x41\x83"); },
+                 QString(), QStringLiteral("テキストファイルではありません")},
+        FileCase{"ShiftJisUnmappedPair",
+                 [](const test::TempDir& d) { return WriteFile(d, "unmapped.txt", "41 \x85\x40 42"); },
+                 QString(), QStringLiteral("テキストファイルではありません")},
+        FileCase{"ShiftJisUnusedSingleByte",
+                 [](const test::TempDir& d) { return WriteFile(d, "a0.txt", "41 \x83\x41\xA0 42"); },
                  QString(), QStringLiteral("テキストファイルではありません")}),
     [](const testing::TestParamInfo<FileCase>& info) { return std::string(info.param.name); });
 

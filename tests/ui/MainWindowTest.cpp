@@ -1,4 +1,6 @@
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QFontDatabase>
 #include <QRawFont>
 #include <QFileSystemModel>
@@ -150,6 +152,20 @@ TEST_F(MainWindowTest, CommandsAndEditorHaveAccessibleNames) {
         ASSERT_NE(widget, nullptr) << name;
         EXPECT_EQ(widget->accessibleName(), accessibleName) << name;
     }
+}
+
+// Qt's own texts are Japanese too, on Windows from the translations built
+// into the program: the editor's context menu is made of them.
+TEST_F(MainWindowTest, EditorContextMenuSpeaksJapanese) {
+    Editor()->setFocus();
+    QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(4, 4), Editor()->mapToGlobal(QPoint(4, 4)));
+    QApplication::sendEvent(Editor(), &request);
+    auto* menu = Editor()->findChild<QMenu*>();
+    ASSERT_NE(menu, nullptr);
+    const auto* undo = menu->findChild<QAction*>(QStringLiteral("edit-undo"));
+    ASSERT_NE(undo, nullptr);
+    EXPECT_TRUE(undo->text().startsWith(QStringLiteral("元に戻す"))) << undo->text().toStdString();
+    menu->close();
 }
 
 // The window carries the application's every icon size, not one image.
