@@ -74,23 +74,10 @@ fi
 # changed, goes on from where it stood instead of starting again.
 work=$cache/qt-$qt_version-mingw-x86_64-work
 mkdir -p "$work"
-# The source through apt, from the archive and release the machine's own
-# apt configuration names, with a private package list, so that the
-# machine's own lists are left as they are.
+# Debian's source, from the archive the machine's own apt configuration
+# names.
 if [ ! -d "$work/source" ]; then
-    apt_dir=$work/apt
-    mkdir -p "$apt_dir/sources.list.d" "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
-    packaging/apt-sources.sh deb-src >"$apt_dir/sources.list.d/machine.sources"
-    apt_options=(-o Dir::Etc::SourceList=/dev/null -o Dir::Etc::SourceParts="$apt_dir/sources.list.d"
-        -o Dir::State::Lists="$apt_dir/lists" -o Dir::Cache="$apt_dir/cache" -o APT::Sandbox::User=root)
-    fetch() {
-        "$@" || {
-            echo "the Qt source could not be fetched: $* failed"
-            exit 1
-        }
-    }
-    fetch apt-get -qq "${apt_options[@]}" update
-    (cd "$work" && fetch apt-get -qq "${apt_options[@]}" source --download-only "qt6-base=$qt_version")
+    windows/fetch-debian-source.sh "$work" "qt6-base=$qt_version"
     # Unpacked with Debian's patches applied, as Debian builds it.
     rm -rf "$work/source.partial"
     dpkg-source --no-check -x "$work"/qt6-base_*.dsc "$work/source.partial" >/dev/null
