@@ -106,6 +106,7 @@ test_windows_program() (
     wine wineboot >/dev/null 2>&1
     ctest --test-dir build-windows-qt --output-on-failure
     windows/package.sh build-windows-qt
+    tests/windows/release-contents.sh build-windows-qt
 )
 
 # Every test again with AddressSanitizer (leaks included) and

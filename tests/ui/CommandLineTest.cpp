@@ -57,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct ProgramCase {
     const char* name;
     QStringList arguments;
-    bool display;  // help and the version need none on Linux
+    bool display;  // help and the version need none
     int exitCode;
     QString output;  // what standard output holds, or begins with
     QString error;   // what standard error ends with
@@ -76,6 +76,10 @@ TEST_P(CommandLineProgram, Answers) {
     if (!c.display) {
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) environment.remove(QString::fromLatin1(name));
     }
+#ifdef Q_OS_WIN
+    // The program carries only Windows' own platform, which needs no display.
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+#endif
     program.setProcessEnvironment(environment);
     program.start(QStringLiteral(HEXQUILL_PROGRAM), c.arguments);
     ASSERT_TRUE(program.waitForFinished(20000));
@@ -195,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
                  [](const test::TempDir& d) { return WriteFile(d, "half.txt", QByteArray("\xFF\xFE" "4\0" "\x3D\xD8" "1\0", 8)); },
                  QString(), QStringLiteral("テキストファイルではありません")},
         FileCase{"Utf16WithNul",
-                 [](const test::TempDir& d) { return WriteFile(d, "nul.txt", QByteArray("\xFF\xFE" "4\0" "\0\0" "1\0", 8)); },
+                 [](const test::TempDir& d) { return WriteFile(d, "zero.txt", QByteArray("\xFF\xFE" "4\0" "\0\0" "1\0", 8)); },
                  QString(), QStringLiteral("テキストファイルではありません")},
         // The second bytes of アイウ (83 41 83 43 83 45) are the letters A, C
         // and E: read as any single-byte code they would add digits.
