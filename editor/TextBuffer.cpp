@@ -24,15 +24,15 @@ qsizetype TextBuffer::lineOf(qsizetype position) const {
 }
 
 void TextBuffer::replace(qsizetype position, qsizetype length, const QString& with) {
-    // All that may fail for want of memory happens before anything changes,
-    // so that a failed edit leaves the text as it was.
-    std::vector<qsizetype> added;
-    for (qsizetype i = with.indexOf(u'\n'); i >= 0; i = with.indexOf(u'\n', i + 1)) added.push_back(position + i + 1);
+    const QStringView inserted(with);
+    const auto addedCount = static_cast<std::size_t>(std::count(inserted.begin(), inserted.end(), u'\n'));
     const auto first = std::upper_bound(lineStarts_.begin(), lineStarts_.end(), position);
     const auto last = std::upper_bound(first, lineStarts_.end(), position + length);
     const auto firstIndex = first - lineStarts_.begin();
     const auto lastIndex = last - lineStarts_.begin();
-    lineStarts_.reserve(lineStarts_.size() - static_cast<std::size_t>(lastIndex - firstIndex) + added.size());
+    // All that may fail for want of memory happens before anything changes,
+    // so that a failed edit leaves the text as it was.
+    lineStarts_.reserve(lineStarts_.size() - static_cast<std::size_t>(lastIndex - firstIndex) + addedCount);
     // QString allocates the new text before it lets go of the old.
     if (position == 0 && length == text_.size()) {
         text_ = with;  // shares the new text instead of copying it
@@ -40,11 +40,18 @@ void TextBuffer::replace(qsizetype position, qsizetype length, const QString& wi
         text_.replace(position, length, with);
     }
 
-    // Lines that started inside the replaced range go; those after it move.
+    // Lines that started inside the replaced range go; those after it move,
+    // and the inserted text's lines take the room between, filled in place
+    // rather than gathered first: a paste may bring millions.
     const qsizetype shift = with.size() - length;
     std::for_each(lineStarts_.begin() + lastIndex, lineStarts_.end(), [shift](qsizetype& start) { start += shift; });
     const auto kept = lineStarts_.erase(lineStarts_.begin() + firstIndex, lineStarts_.begin() + lastIndex);
-    lineStarts_.insert(kept, added.begin(), added.end());
+    auto added = lineStarts_.insert(kept, addedCount, 0);
+    const auto addedEnd = added + static_cast<qsizetype>(addedCount);
+    const char16_t* const begin = inserted.utf16();
+    for (const char16_t* c = begin; added != addedEnd; ++c) {
+        if (*c == u'\n') *added++ = position + (c - begin) + 1;
+    }
 }
 
 // One pass from the text into a new one: QString::replace moves the rest of
