@@ -33,7 +33,7 @@ Hexquill is licensed under the GNU General Public License, version 3 or
 the libraries below, each under its own terms.
 
 
-Qt $qt_version
+Qt ${qt_version%%[+-]*} (Debian's qt6-base $qt_version)
 ------------------------------------------------------------------------
 
 Qt Core, Qt Gui, Qt Widgets, the Windows platform plugin and the Windows

@@ -22,6 +22,7 @@ cd "$(dirname "$0")/.."
 build=$(realpath "$1")
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 qt_version=$(dpkg-query -W -f='${Version}' qt6-base-dev)
+translations_version=$(dpkg-query -W -f='${Version}' qt6-translations-l10n)
 program=Hexquill-$version-windows-x86_64
 source=Hexquill-$version-source
 qt_source=Hexquill-$version-qt-source
@@ -75,18 +76,20 @@ its command line takes.
 
 Hexquill is free software under the GNU General Public License, version 3
 or (at your option) any later version; COPYING holds its text. The program
-contains Qt $qt_version (Debian's qt6-base package), linked statically,
-which is licensed under the GNU Lesser General Public License, version 3
-(COPYING.LESSER), and Qt's Japanese translations from Debian's
-qt6-translations package of the same Qt version. NOTICES.txt lists every
-library inside the program with its licence.
+contains Qt ${qt_version%%[+-]*}, linked statically: Debian's qt6-base $qt_version,
+licensed under the GNU Lesser General Public License, version 3
+(COPYING.LESSER), with Qt's Japanese translations from Debian's
+qt6-translations $translations_version. NOTICES.txt lists every library
+inside the program with its licence.
 
 The exact source is published beside this archive:
-  $source.zip       Hexquill at commit $commit; its README.md
-                    tells how to build the program from it, and
-                    windows/build-qt.sh how Qt is configured and built.
-  $qt_source.tar    Debian's source package of that Qt
-                    (qt6-base $qt_version).
+
+  $source.zip
+      Hexquill at commit $commit. Its README.md tells how to
+      build the program from it; windows/build-qt.sh how Qt is configured
+      and built.
+  $qt_source.tar
+      Debian's source package of that Qt (qt6-base $qt_version).
 README
 rm -f "$build/$program.zip" "$build/$source.zip" "$build/$qt_source.tar"
 (cd "$stage/program" && zip -q -X "$build/$program.zip" Hexquill.exe COPYING COPYING.LESSER NOTICES.txt README.txt)

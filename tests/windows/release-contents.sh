@@ -34,12 +34,12 @@ grep -q "GNU GENERAL PUBLIC LICENSE" COPYING && grep -q "Version 3, 29 June 2007
     fail "COPYING is not the GPL, version 3"
 grep -q "GNU LESSER GENERAL PUBLIC LICENSE" COPYING.LESSER && grep -q "Version 3, 29 June 2007" COPYING.LESSER ||
     fail "COPYING.LESSER is not the LGPL, version 3"
-for library in "Qt $qt_version" FreeType HarfBuzz LibPNG PCRE2 zlib "MinGW-w64 runtime"; do
+for library in "qt6-base $qt_version" FreeType HarfBuzz LibPNG PCRE2 zlib "MinGW-w64 runtime"; do
     grep -qi "$library" NOTICES.txt || fail "NOTICES.txt says nothing of $library"
 done
 commit=$(unzip -p "$source" "Hexquill-$version-source/SOURCE-MANIFEST.txt" | sed -n '1s/^commit //p')
 [ -n "$commit" ] || fail "the source zip has no manifest naming its commit"
-for named in "Hexquill-$version-source.zip" "Hexquill-$version-qt-source.tar" "commit $commit" "$qt_version"; do
+for named in "Hexquill-$version-source.zip" "Hexquill-$version-qt-source.tar" "commit $commit" "qt6-base $qt_version"; do
     grep -qF "$named" README.txt || fail "README.txt does not name $named"
 done
 
