@@ -85,9 +85,9 @@ inside the program with its licence.
 The exact source is published beside this archive:
 
   $source.zip
-      Hexquill at commit $commit. Its README.md tells how to
-      build the program from it; windows/build-qt.sh how Qt is configured
-      and built.
+      Hexquill's source at commit $commit;
+      its README.md tells how to build the program from it, and
+      windows/build-qt.sh how Qt is configured and built.
   $qt_source.tar
       Debian's source package of that Qt (qt6-base $qt_version).
 README
