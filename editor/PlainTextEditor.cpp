@@ -699,13 +699,17 @@ QVariant PlainTextEditor::inputMethodQuery(Qt::InputMethodQuery query, QVariant 
             return buffer_.text().mid(base, end - base);
         case Qt::ImCurrentSelection:
             return selectionEnd() - selectionStart() <= kLongestSelectionForInput ? selectedText() : QString();
+        // A negative length asks, as in Qt, for the caret's line on that
+        // side of it, and never reaches across the caret.
         case Qt::ImTextBeforeCursor: {
             const qsizetype reach = argument.isValid() ? argument.toInt() : 1024;
-            const qsizetype from = std::max<qsizetype>(0, cursor_ - reach);
+            const qsizetype from = reach < 0 ? buffer_.lineStart(line) : std::max<qsizetype>(0, cursor_ - reach);
             return buffer_.text().mid(from, cursor_ - from);
         }
-        case Qt::ImTextAfterCursor:
-            return buffer_.text().mid(cursor_, std::max(0, argument.isValid() ? argument.toInt() : 1024));
+        case Qt::ImTextAfterCursor: {
+            const qsizetype reach = argument.isValid() ? argument.toInt() : 1024;
+            return buffer_.text().mid(cursor_, reach < 0 ? lineEnd - cursor_ : reach);
+        }
         default:
             return QVariant();
     }

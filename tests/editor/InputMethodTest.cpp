@@ -257,6 +257,24 @@ TEST(InputMethodUpdates, FollowEditsMovesAndScrolling) {
     EXPECT_GT(movesAfter([&] { editor.resize(200, 120); }), 0) << "resizing";
 }
 
+// Asked for the text before or after the caret with a negative length,
+// the editor answers as QPlainTextEdit does: the caret's line on that side,
+// never text from the other side of the caret.
+TEST(InputMethodQueries, NegativeLengthsGiveTheLineOnThatSideAsQt) {
+    Pair pair({492, 320});
+    pair.run({Kind::Paste, QStringLiteral("41 42\n43 44 45\n46")});
+    for (const qsizetype position : {0, 3, 9, 14, 17}) {
+        pair.run({Kind::Click, {}, Qt::Key_unknown, Qt::NoModifier, position});
+        for (const int length : {-1, -4, -100}) {
+            for (const Qt::InputMethodQuery query : {Qt::ImTextBeforeCursor, Qt::ImTextAfterCursor}) {
+                EXPECT_EQ(pair.ourEditor().inputMethodQuery(query, length).toString(),
+                          pair.qtEditor().inputMethodQuery(query, length).toString())
+                    << "caret " << position << ", length " << length << ", query " << query;
+            }
+        }
+    }
+}
+
 // A window's shortcut never takes a key the editor uses.
 TEST(InputMethodUpdates, EditingKeysAreNotShortcutsOfTheWindow) {
     QMainWindow window;
