@@ -21,12 +21,15 @@ int main(int argc, char* argv[]) {
     }
 #endif
 
-    const hexquill::FontConfigurationLoader fontConfiguration;
+    hexquill::FontConfigurationLoader fontConfiguration;
     QApplication application(argc, argv);
     // Answered in the language of the help, before Qt's texts turn Japanese.
     hexquill::NameApplication();
     const hexquill::CommandLineRequest request = hexquill::ParseCommandLine(QApplication::arguments());
-    if (request.exitCode) return hexquill::AnswerCommandLine(request);
+    if (request.exitCode) {
+        fontConfiguration.wait();
+        return hexquill::AnswerCommandLine(request);
+    }
     hexquill::PrepareApplication(application);
 
     hexquill::MainWindow window;

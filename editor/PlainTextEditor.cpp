@@ -91,7 +91,8 @@ void PlainTextEditor::setPlainText(const QString& text) {
         const qsizetype removed = buffer_.size();
         buffer_.replace(0, removed, normalized);
         history_.clear(buffer_.size());
-        cursor_ = anchor_ = 0;
+        // Forgets the old text's clicked word or lines too.
+        moveCursorTo(0, false);
         view_.textReplaced(0, removed, normalized.size(), true);
         view_.setTop({});
         if (QAccessible::isActive()) {

@@ -21,6 +21,10 @@ FontConfigurationLoader::FontConfigurationLoader() {
 }
 
 FontConfigurationLoader::~FontConfigurationLoader() {
+    wait();
+}
+
+void FontConfigurationLoader::wait() {
     if (thread_.joinable()) thread_.join();
 }
 

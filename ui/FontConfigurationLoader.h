@@ -16,6 +16,10 @@ public:
     FontConfigurationLoader(const FontConfigurationLoader&) = delete;
     FontConfigurationLoader& operator=(const FontConfigurationLoader&) = delete;
 
+    // Until the configuration is read. Qt frees it when the application
+    // ends, so an application that ends at once waits for this first.
+    void wait();
+
 private:
     std::thread thread_;
 };

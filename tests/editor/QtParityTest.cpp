@@ -147,6 +147,21 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<ParityCase>& info) { return std::string(info.param.name); });
 
 
+// New text forgets the word or lines a double or triple click selected in
+// the old: a shift-click then extends from the caret, as in QPlainTextEdit,
+// and never to where the old selection stood.
+TEST(QtParityNewText, ForgetsWhatAClickSelected) {
+    for (const Kind clicks : {Kind::DoubleClick, Kind::TripleClick}) {
+        Pair pair({492, 320});
+        pair.run({Kind::Paste, QStringLiteral("41 42 43 44 45 46 47 48\n49 4a 4b 4c")});
+        pair.run({clicks, {}, Qt::Key_unknown, Qt::NoModifier, 30});
+        pair.ourEditor().setPlainText(QStringLiteral("ab cd"));
+        pair.qtEditor().setPlainText(QStringLiteral("ab cd"));
+        pair.run({Kind::ShiftClick, {}, Qt::Key_unknown, Qt::NoModifier, 4});
+        EXPECT_EQ(test::Describe(pair.ours()), test::Describe(pair.qt())) << test::Describe(Step{clicks, {}, {}, {}, 30});
+    }
+}
+
 // Selected line ends and selected empty lines show the selection's colour,
 // pixel for pixel as QPlainTextEdit draws them.
 TEST(QtParityPaint, SelectionOverLineEndsIsDrawnAsQtDrawsIt) {
