@@ -61,8 +61,6 @@ public:
     // Scrolls as little as needed to show `position`; the caret stays.
     void ensurePositionVisible(qsizetype position);
     const TextBuffer& buffer() const { return buffer_; }
-    bool isUndoAvailable() const { return history_.canUndo(); }
-    bool isRedoAvailable() const { return history_.canRedo(); }
 
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
     Q_INVOKABLE QVariant inputMethodQuery(Qt::InputMethodQuery query, QVariant argument) const;

@@ -27,9 +27,8 @@ public:
         qsizetype end = 0;      // where the next row starts
     };
 
-    // The end of the row that starts at `start` (a row end or 0), for rows
+    // The ends of the row that starts at `start` (a row end or 0), for rows
     // `width` units wide.
-    qsizetype rowEnd(qsizetype start, qint64 width) const { return rowEnds(start, width).end; }
     RowEnd rowEnds(qsizetype start, qint64 width) const;
 
     // Where a cursor may stand: between characters a person sees as one.
