@@ -31,13 +31,21 @@ void TextBuffer::replace(qsizetype position, qsizetype length, const QString& wi
     const auto firstIndex = first - lineStarts_.begin();
     const auto lastIndex = last - lineStarts_.begin();
     // All that may fail for want of memory happens before anything changes,
-    // so that a failed edit leaves the text as it was.
-    lineStarts_.reserve(lineStarts_.size() - static_cast<std::size_t>(lastIndex - firstIndex) + addedCount);
+    // so that a failed edit leaves the text as it was. The room for more
+    // lines is taken apart from the index, so that it is given back when the
+    // text cannot be had.
+    const std::size_t lineCountAfter = lineStarts_.size() - static_cast<std::size_t>(lastIndex - firstIndex) + addedCount;
+    std::vector<qsizetype> grown;
+    if (lineCountAfter > lineStarts_.capacity()) grown.reserve(lineCountAfter);
     // QString allocates the new text before it lets go of the old.
     if (position == 0 && length == text_.size()) {
         text_ = with;  // shares the new text instead of copying it
     } else {
         text_.replace(position, length, with);
+    }
+    if (grown.capacity() != 0) {
+        grown.assign(lineStarts_.begin(), lineStarts_.end());
+        lineStarts_.swap(grown);
     }
 
     // Lines that started inside the replaced range go; those after it move,

@@ -41,11 +41,17 @@ bool DropRootPrivileges() {
     return ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0;
 }
 
-bool LimitAddressSpace(std::size_t headroom) {
+std::size_t AddressSpaceInUse() {
     std::ifstream statm("/proc/self/statm");
     std::size_t pages = 0;
-    if (!(statm >> pages)) return false;
-    const auto limit = static_cast<rlim_t>(pages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)) + headroom);
+    statm >> pages;
+    return pages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+}
+
+bool LimitAddressSpace(std::size_t headroom) {
+    const std::size_t inUse = AddressSpaceInUse();
+    if (inUse == 0) return false;
+    const auto limit = static_cast<rlim_t>(inUse + headroom);
     const rlimit address{limit, limit};
     return ::setrlimit(RLIMIT_AS, &address) == 0;
 }

@@ -22,6 +22,9 @@ bool DropRootPrivileges();
 // when the limit cannot be set.
 bool LimitAddressSpace(std::size_t headroom);
 
+// The bytes of address space this process has mapped.
+std::size_t AddressSpaceInUse();
+
 // In a child process with its address space limited: takes all that is
 // left of it but about `leave` bytes, and gives it back when it goes.
 class AddressSpaceHog {

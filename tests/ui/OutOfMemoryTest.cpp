@@ -125,5 +125,43 @@ TEST_F(RefusedUndo, IsTakenOnceMemoryIsBack) {
     EXPECT_EQ(result, 0) << "-1: the process was ended; 1: no message; 2: the text changed; 3: the step was lost";
 }
 
+// A paste refused for want of memory gives back what it took: here the
+// room for its lines, which it gets, while the text it cannot copy. In a
+// child process: exit 0 when it did, 1 without the message, 2 with the text
+// changed, 3 when the room stayed taken.
+class RefusedPaste : public RefusedUndo {};
+
+TEST_F(RefusedPaste, GivesBackWhatItTook) {
+    if (!test::kAddressSpaceCanBeLimited) GTEST_SKIP() << "the sanitizer's address space cannot be limited";
+    const int result = RunWindowsInChildProcess([this] {
+        editor().setPlainText(QStringLiteral("41 42"));
+        editor().setSelection(5, 5);
+        // A line for every character: the line index takes four times the
+        // text's memory, 128 MiB against 32 MiB.
+        constexpr qsizetype kLines = qsizetype{16} << 20;
+        QApplication::clipboard()->setText(QString(kLines, u'\n'));
+        const std::size_t indexBytes = static_cast<std::size_t>(kLines) * sizeof(qsizetype);
+        if (!test::LimitAddressSpace(indexBytes + (std::size_t{16} << 20))) return 100;
+        const std::size_t before = test::AddressSpaceInUse();
+        std::size_t after = 0;
+        QString message;
+        test::RunWithModals(
+            [this, &after] {
+                editor().paste();
+                // Measured before the message box maps its fonts.
+                after = test::AddressSpaceInUse();
+                QCoreApplication::processEvents();
+            },
+            {[&message](QWidget* modal) {
+                if (auto* box = qobject_cast<QMessageBox*>(modal)) message = box->text();
+                qobject_cast<QDialog*>(modal)->reject();
+            }});
+        if (message != QString::fromStdString(std::string(kOutOfMemoryMessage))) return 1;
+        if (editor().toPlainText() != QStringLiteral("41 42")) return 2;
+        return after < before + indexBytes / 4 ? 0 : 3;
+    });
+    EXPECT_EQ(result, 0) << "-1: the process was ended; 1: no message; 2: the text changed; 3: the room stayed taken";
+}
+
 }  // namespace
 }  // namespace hexquill
