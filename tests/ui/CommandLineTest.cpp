@@ -87,7 +87,7 @@ TEST_P(CommandLineProgram, Answers) {
     EXPECT_EQ(program.exitCode(), c.exitCode);
     const QString output = QString::fromUtf8(program.readAllStandardOutput());
     EXPECT_TRUE(c.output.isEmpty() ? output.isEmpty() : output.startsWith(c.output)) << output.toStdString();
-    // Qt may warn about the session before the answer.
+    // Qt may print a warning of its own (XDG_RUNTIME_DIR unset) first.
     const QString error = QString::fromUtf8(program.readAllStandardError());
     EXPECT_TRUE(c.error.isEmpty() ? error.isEmpty() : error.endsWith(c.error)) << error.toStdString();
 }
