@@ -78,7 +78,7 @@ public:
     int characterCount() const override { return ToInt(size()); }
     QString text(int start, int end) const override {
         const auto [from, to] = ordered(start, end);
-        return editor()->textView().sliced(from, to - from).toString();
+        return editor()->buffer().mid(from, to - from);
     }
     QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override {
         return textOf(boundaries(clamped(offset), type), start, end);
@@ -131,7 +131,7 @@ public:
 
 private:
     PlainTextEditor* editor() const { return static_cast<PlainTextEditor*>(widget()); }
-    qsizetype size() const { return editor()->textView().size(); }
+    qsizetype size() const { return editor()->buffer().size(); }
     qsizetype clamped(int offset) const { return std::clamp<qsizetype>(offset, 0, size()); }
     std::pair<qsizetype, qsizetype> ordered(int start, int end) const {
         return std::minmax(clamped(start), clamped(end));
@@ -140,12 +140,11 @@ private:
     QString textOf(std::pair<qsizetype, qsizetype> range, int* start, int* end) const {
         *start = ToInt(range.first);
         *end = ToInt(range.second);
-        return editor()->textView().sliced(range.first, range.second - range.first).toString();
+        return editor()->buffer().mid(range.first, range.second - range.first);
     }
 
     // What QTextCursor takes as the character, word, line... at `offset`.
     std::pair<qsizetype, qsizetype> boundaries(qsizetype offset, QAccessible::TextBoundaryType type) const {
-        const QStringView text = editor()->textView();
         const TextNavigation navigation(editor()->buffer());
         const TextBuffer& buffer = editor()->buffer();
         const qsizetype line = buffer.lineOf(offset);
@@ -159,7 +158,7 @@ private:
             case QAccessible::SentenceBoundary: {
                 const qsizetype from = std::max(buffer.lineStart(line), offset - kSentenceReach);
                 const qsizetype to = std::min(buffer.lineEnd(line), offset + kSentenceReach);
-                QTextBoundaryFinder sentences(QTextBoundaryFinder::Sentence, text.sliced(from, to - from));
+                QTextBoundaryFinder sentences(QTextBoundaryFinder::Sentence, buffer.mid(from, to - from));
                 sentences.setPosition(offset - from);
                 qsizetype first = offset - from;
                 if (!(sentences.boundaryReasons() & QTextBoundaryFinder::StartOfItem)) first = sentences.toPreviousBoundary();
@@ -170,7 +169,7 @@ private:
                 return {buffer.lineStart(line), buffer.lineEnd(line)};
             case QAccessible::NoBoundary:
             default:
-                return {0, text.size()};
+                return {0, buffer.size()};
         }
     }
 };

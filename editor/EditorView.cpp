@@ -138,7 +138,7 @@ Qt::LayoutDirection EditorView::lineDirection(qsizetype line) const {
     const qsizetype start = buffer_.lineStart(line);
     const qsizetype end = std::min(buffer_.lineEnd(line), start + kDirectionReach);
     for (qsizetype i = start; i < end; ++i) {
-        switch (buffer_.text()[i].direction()) {
+        switch (buffer_.at(i).direction()) {
             case QChar::DirL:
                 return Qt::LeftToRight;
             case QChar::DirR:

@@ -104,17 +104,19 @@ qsizetype LineWrapper::cut(qsizetype line, qsizetype nominal) const {
 // Near `nominal`: just after a blank if there is one shortly before it, or
 // else at `nominal` itself moved back to a character boundary.
 qsizetype LineWrapper::findCut(qsizetype line, qsizetype nominal) const {
-    const QString& text = buffer_.text();
     const qsizetype lineStart = buffer_.lineStart(line);
-    for (qsizetype p = nominal; p > std::max(lineStart, nominal - kCutSearch); --p) {
-        if (IsBreakingBlank(text[p - 1]) && !IsBreakingBlank(text[p])) return p;
+    const qsizetype searchFrom = std::max(lineStart, nominal - kCutSearch);
+    const QString searched = buffer_.mid(searchFrom, nominal + 1 - searchFrom);
+    for (qsizetype p = nominal - searchFrom; p > 0; --p) {
+        if (IsBreakingBlank(searched[p - 1]) && !IsBreakingBlank(searched[p])) return searchFrom + p;
     }
     const qsizetype from = std::max(lineStart, nominal - 32);
     const qsizetype to = std::min(buffer_.lineEnd(line), nominal + 32);
-    QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, QStringView(text).sliced(from, to - from));
+    const QString text = buffer_.mid(from, to - from);
+    QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, text);
     clusters.setPosition(nominal - from);
     qsizetype at = clusters.isAtBoundary() ? nominal - from : clusters.toPreviousBoundary();
-    while (at > 0 && text[from + at].isLowSurrogate()) --at;
+    while (at > 0 && text[at].isLowSurrogate()) --at;
     return at > 0 ? from + at : nominal;
 }
 
@@ -129,7 +131,7 @@ LineWrapper::Piece LineWrapper::piece(qsizetype line, qsizetype index) const {
     if (known != split.end()) {
         found.split = known->second;
     } else {
-        const QStringView text = QStringView(buffer_.text()).sliced(found.start, found.end - found.start);
+        const QString text = buffer_.mid(found.start, found.end - found.start);
         found.split = split[index] = std::any_of(text.begin(), text.end(), NeedsSmallChunks);
     }
     return found;
@@ -188,7 +190,7 @@ const LineWrapper::ChunkRows& LineWrapper::rowsOf(qsizetype line, const Chunk& c
     }
 
     ChunkRows rows;
-    QString shown = buffer_.text().mid(chunk.start, chunk.end - chunk.start);
+    QString shown = buffer_.mid(chunk.start, chunk.end - chunk.start);
     if (composition_ && composition_->position >= chunk.start &&
         (composition_->position < chunk.end || (composition_->position == chunk.end && chunk.end == buffer_.lineEnd(line)))) {
         rows.compositionAt = composition_->position - chunk.start;
@@ -283,11 +285,10 @@ bool LineWrapper::isLastRowOfLine(RowRef ref) const {
 }
 
 QString LineWrapper::shownText(const Row& row) const {
-    const QString& text = buffer_.text();
-    if (!row.hasComposition()) return text.mid(row.start, row.end - row.start);
+    if (!row.hasComposition()) return buffer_.mid(row.start, row.end - row.start);
     const qsizetype at = composition_->position;
-    return text.mid(row.start, at - row.start) + composition_->text.mid(row.compositionFrom, row.compositionLength) +
-           text.mid(at, row.end - at);
+    return buffer_.mid(row.start, at - row.start) + composition_->text.mid(row.compositionFrom, row.compositionLength) +
+           buffer_.mid(at, row.end - at);
 }
 
 }  // namespace hexquill

@@ -68,7 +68,7 @@ PlainTextEditor::PlainTextEditor(QWidget* parent) : QAbstractScrollArea(parent) 
 PlainTextEditor::~PlainTextEditor() = default;
 
 QString PlainTextEditor::selectedText() const {
-    return buffer_.text().mid(selectionStart(), selectionEnd() - selectionStart());
+    return buffer_.mid(selectionStart(), selectionEnd() - selectionStart());
 }
 
 std::pair<qsizetype, qsizetype> PlainTextEditor::rowEdges(qsizetype position) const {
@@ -185,7 +185,7 @@ bool PlainTextEditor::replace(qsizetype from, qsizetype to, const QString& text,
     const qsizetype oldCursor = cursor_;
     const qsizetype oldAnchor = anchor_;
     try {
-        TextEdit edit{from, buffer_.text().mid(from, to - from), text, origin.caretBeforeEdit,
+        TextEdit edit{from, buffer_.mid(from, to - from), text, origin.caretBeforeEdit,
                       origin.pasted && from == 0 && to == 0,
                       !origin.replacedByInputMethod && oldCursor == from && to > from};
         const qsizetype linesBefore = buffer_.lineCount();
@@ -281,7 +281,7 @@ void PlainTextEditor::deleteCharacter(bool forward) {
     const qsizetype from = std::min(cursor_, other);
     const qsizetype to = std::max(cursor_, other);
     if (from == to) return;
-    const bool lineBreak = buffer_.text().mid(from, to - from).contains(u'\n');
+    const bool lineBreak = buffer_.lineOf(from) != buffer_.lineOf(to);
     replace(from, to, QString(), lineBreak ? EditHistory::Kind::Other : EditHistory::Kind::CharacterRemoved);
 }
 
@@ -331,7 +331,7 @@ qsizetype PlainTextEditor::rowEdge(qsizetype position, bool end) const {
     if (!end) return row.start;
     if (row.end == row.start || view_.isLastRowOfLine(ref)) return buffer_.lineEnd(ref.line);
     // Qt takes a wrapped row to end before the blank it wrapped at.
-    return buffer_.text()[row.end - 1].isSpace() ? row.end - 1 : row.end;
+    return buffer_.at(row.end - 1).isSpace() ? row.end - 1 : row.end;
 }
 
 bool PlainTextEditor::moveVertically(bool down, bool keepAnchor) {
@@ -589,7 +589,7 @@ void PlainTextEditor::inputMethodEvent(QInputMethodEvent* event) {
         const auto inText = [&](qsizetype p) { return p < selectionFrom ? p : p + (selectionTo - selectionFrom); };
         const qsizetype from = std::min(selectionFrom, inText(replaceFrom));
         const qsizetype to = std::max(selectionTo, inText(replaceTo));
-        QString span = buffer_.text().mid(from, to - from);
+        QString span = buffer_.mid(from, to - from);
         span.remove(selectionFrom - from, selectionTo - selectionFrom);
         const QString commit = NormalizeLineBreaks(event->commitString());
         span.replace(replaceFrom - from, replaceTo - replaceFrom, commit);
@@ -697,7 +697,7 @@ QVariant PlainTextEditor::inputMethodQuery(Qt::InputMethodQuery query, QVariant 
         case Qt::ImAbsolutePosition:
             return static_cast<qlonglong>(positionAtArgument().value_or(cursor_));
         case Qt::ImSurroundingText:
-            return buffer_.text().mid(base, end - base);
+            return buffer_.mid(base, end - base);
         case Qt::ImCurrentSelection:
             return selectionEnd() - selectionStart() <= kLongestSelectionForInput ? selectedText() : QString();
         // A negative length asks, as in Qt, for the caret's line on that
@@ -705,11 +705,11 @@ QVariant PlainTextEditor::inputMethodQuery(Qt::InputMethodQuery query, QVariant 
         case Qt::ImTextBeforeCursor: {
             const qsizetype reach = argument.isValid() ? argument.toInt() : 1024;
             const qsizetype from = reach < 0 ? buffer_.lineStart(line) : std::max<qsizetype>(0, cursor_ - reach);
-            return buffer_.text().mid(from, cursor_ - from);
+            return buffer_.mid(from, cursor_ - from);
         }
         case Qt::ImTextAfterCursor: {
             const qsizetype reach = argument.isValid() ? argument.toInt() : 1024;
-            return buffer_.text().mid(cursor_, reach < 0 ? lineEnd - cursor_ : reach);
+            return buffer_.mid(cursor_, reach < 0 ? lineEnd - cursor_ : reach);
         }
         default:
             return QVariant();
@@ -1179,7 +1179,7 @@ void PlainTextEditor::dropEvent(QDropEvent* event) {
             const qsizetype to = selectionEnd();
             const qsizetype spanFrom = std::min(from, at);
             const qsizetype spanTo = std::max(to, at);
-            QString span = buffer_.text().mid(spanFrom, spanTo - spanFrom);
+            QString span = buffer_.mid(spanFrom, spanTo - spanFrom);
             span.remove(from - spanFrom, to - from);
             const qsizetype insertAt = at < from ? at : (at > to ? at - (to - from) : from);
             span.insert(insertAt - spanFrom, text);

@@ -39,9 +39,13 @@ public:
     explicit PlainTextEditor(QWidget* parent = nullptr);
     ~PlainTextEditor() override;
 
-    QString toPlainText() const { return buffer_.text(); }
-    // The text without a copy, valid until the next change.
-    QStringView textView() const { return buffer_.text(); }
+    QString toPlainText() const { return buffer_.toString(); }
+    // The text in one piece, valid until the next change; the pieces it is
+    // kept in are joined first, which copies the whole text once.
+    QStringView textView() const { return buffer_.joined(); }
+    // The text without a copy, as the pieces it is kept in; valid until the
+    // next change.
+    std::vector<QStringView> textPieces() const { return buffer_.pieces(); }
     QString selectedText() const;
     qsizetype cursorPosition() const { return cursor_; }
     qsizetype anchorPosition() const { return anchor_; }

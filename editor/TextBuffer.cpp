@@ -10,56 +10,132 @@ bool IsLineBreak(QChar c) {
     return c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
 }
 
+// Pieces up to this long are joined with their neighbours, and copied
+// out of a larger string they are part of: an edit copies at most a few
+// of them, and a long text is never in more than a few thousand pieces.
+constexpr qsizetype kJoinedPiece = 16384;
+
 }  // namespace
 
-TextBuffer::TextBuffer() : lineStarts_{0} {}
+TextBuffer::TextBuffer() = default;
 
-qsizetype TextBuffer::lineEnd(qsizetype line) const {
-    return line + 1 < lineCount() ? lineStart(line + 1) - 1 : text_.size();
+QChar TextBuffer::at(qsizetype position) const {
+    const qsizetype index = pieceAt(position);
+    return pieces_[static_cast<std::size_t>(index)].view()[position - pieceStarts_[static_cast<std::size_t>(index)]];
 }
 
-qsizetype TextBuffer::lineOf(qsizetype position) const {
-    const auto after = std::upper_bound(lineStarts_.begin(), lineStarts_.end(), position);
-    return static_cast<qsizetype>(after - lineStarts_.begin()) - 1;
+QString TextBuffer::mid(qsizetype position, qsizetype length) const {
+    length = std::min(length, size_ - position);
+    if (length <= 0) return {};
+    auto index = static_cast<std::size_t>(pieceAt(position));
+    const Piece& first = pieces_[index];
+    if (position == pieceStarts_[index] && length == first.length && first.length == first.storage.size()) {
+        return first.storage;  // shared, not copied
+    }
+    QString text;
+    text.reserve(length);
+    for (qsizetype from = position - pieceStarts_[index]; text.size() < length; from = 0) {
+        const QStringView piece = pieces_[index++].view();
+        text.append(piece.sliced(from, std::min(piece.size() - from, length - text.size())));
+    }
+    return text;
+}
+
+std::vector<QStringView> TextBuffer::pieces() const {
+    std::vector<QStringView> views;
+    views.reserve(pieces_.size());
+    for (const Piece& piece : pieces_) views.push_back(piece.view());
+    return views;
+}
+
+QStringView TextBuffer::joined() const {
+    if (pieces_.size() > 1) {
+        const QString whole = toString();
+        pieces_.assign(1, Piece{whole, 0, size_});
+        pieceStarts_.assign(1, 0);
+    }
+    return pieces_.empty() ? QStringView() : pieces_.front().view();
+}
+
+qsizetype TextBuffer::lineEnd(qsizetype line) const {
+    return line + 1 < lineCount() ? lineStart(line + 1) - 1 : size_;
+}
+
+qsizetype TextBuffer::pieceAt(qsizetype position) const {
+    if (position >= size_) return static_cast<qsizetype>(pieces_.size());
+    const auto after = std::upper_bound(pieceStarts_.begin(), pieceStarts_.end(), position);
+    return static_cast<qsizetype>(after - pieceStarts_.begin()) - 1;
 }
 
 void TextBuffer::replace(qsizetype position, qsizetype length, const QString& with) {
-    const QStringView inserted(with);
-    const auto addedCount = static_cast<std::size_t>(std::count(inserted.begin(), inserted.end(), u'\n'));
-    const auto first = std::upper_bound(lineStarts_.begin(), lineStarts_.end(), position);
-    const auto last = std::upper_bound(first, lineStarts_.end(), position + length);
-    const auto firstIndex = first - lineStarts_.begin();
-    const auto lastIndex = last - lineStarts_.begin();
-    // All that may fail for want of memory happens before anything changes,
-    // so that a failed edit leaves the text as it was. The room for more
-    // lines is taken apart from the index, so that it is given back when the
-    // text cannot be had.
-    const std::size_t lineCountAfter = lineStarts_.size() - static_cast<std::size_t>(lastIndex - firstIndex) + addedCount;
-    std::vector<qsizetype> grown;
-    if (lineCountAfter > lineStarts_.capacity()) grown.reserve(lineCountAfter);
-    // QString allocates the new text before it lets go of the old.
-    if (position == 0 && length == text_.size()) {
-        text_ = with;  // shares the new text instead of copying it
-    } else {
-        text_.replace(position, length, with);
+    const qsizetype end = position + length;
+    const auto count = static_cast<qsizetype>(pieces_.size());
+    const qsizetype first = pieceAt(position);
+    const qsizetype last = pieceAt(end);
+    // Pieces [from, to) give way to what the edit keeps of the first and
+    // the last, what it inserts, and a neighbour on each side to join with.
+    qsizetype from = first;
+    qsizetype to = last < count && end > pieceStarts_[static_cast<std::size_t>(last)] ? last + 1 : last;
+    std::vector<Piece> around;
+    around.reserve(5);
+    if (from > 0) around.push_back(pieces_[static_cast<std::size_t>(--from)]);
+    if (first < count && position > pieceStarts_[static_cast<std::size_t>(first)]) {
+        const Piece& piece = pieces_[static_cast<std::size_t>(first)];
+        around.push_back({piece.storage, piece.offset, position - pieceStarts_[static_cast<std::size_t>(first)]});
     }
-    if (grown.capacity() != 0) {
-        grown.assign(lineStarts_.begin(), lineStarts_.end());
-        lineStarts_.swap(grown);
+    if (!with.isEmpty()) around.push_back({with, 0, with.size()});
+    if (to > last) {
+        const Piece& piece = pieces_[static_cast<std::size_t>(last)];
+        const qsizetype cut = end - pieceStarts_[static_cast<std::size_t>(last)];
+        around.push_back({piece.storage, piece.offset + cut, piece.length - cut});
     }
+    if (to < count) around.push_back(pieces_[static_cast<std::size_t>(to++)]);
 
-    // Lines that started inside the replaced range go; those after it move,
-    // and the inserted text's lines take the room between, filled in place
-    // rather than gathered first: a paste may bring millions.
-    const qsizetype shift = with.size() - length;
-    std::for_each(lineStarts_.begin() + lastIndex, lineStarts_.end(), [shift](qsizetype& start) { start += shift; });
-    const auto kept = lineStarts_.erase(lineStarts_.begin() + firstIndex, lineStarts_.begin() + lastIndex);
-    auto added = lineStarts_.insert(kept, addedCount, 0);
-    const auto addedEnd = added + static_cast<qsizetype>(addedCount);
-    const char16_t* const begin = inserted.utf16();
-    for (const char16_t* c = begin; added != addedEnd; ++c) {
-        if (*c == u'\n') *added++ = position + (c - begin) + 1;
+    // All that may fail for want of memory happens before anything changes,
+    // so that a failed edit leaves the text as it was.
+    std::vector<Piece> replacement = Joined(around);
+    const std::size_t countAfter = static_cast<std::size_t>(count - (to - from)) + replacement.size();
+    if (countAfter > pieces_.capacity()) {
+        pieces_.reserve(std::max(countAfter, 2 * pieces_.capacity()));
+        pieceStarts_.reserve(pieces_.capacity());
     }
+    const LineStarts::Edit lineEdit = lines_.prepare(position, length, with);
+
+    lines_.apply(lineEdit);
+    const auto eraseFrom = pieces_.begin() + from;
+    pieces_.insert(pieces_.erase(eraseFrom, pieces_.begin() + to), std::make_move_iterator(replacement.begin()),
+                   std::make_move_iterator(replacement.end()));
+    pieceStarts_.resize(countAfter);
+    qsizetype start = from > 0 ? pieceStarts_[static_cast<std::size_t>(from - 1)] +
+                                     pieces_[static_cast<std::size_t>(from - 1)].length
+                               : 0;
+    for (auto index = static_cast<std::size_t>(from); index < countAfter; ++index) {
+        pieceStarts_[index] = start;
+        start += pieces_[index].length;
+    }
+    size_ += with.size() - length;
+}
+
+// Runs of small pieces become one; a small piece that is part of a larger
+// string is copied out of it, so that the string can go.
+std::vector<TextBuffer::Piece> TextBuffer::Joined(const std::vector<Piece>& run) {
+    std::vector<Piece> joined;
+    joined.reserve(run.size());
+    for (std::size_t i = 0; i < run.size();) {
+        std::size_t next = i + 1;
+        qsizetype length = run[i].length;
+        while (next < run.size() && length + run[next].length <= kJoinedPiece) length += run[next++].length;
+        if (next == i + 1 && (length > kJoinedPiece || length == run[i].storage.size())) {
+            joined.push_back(run[i]);
+        } else {
+            QString text;
+            text.reserve(length);
+            for (std::size_t k = i; k < next; ++k) text.append(run[k].view());
+            joined.push_back({text, 0, length});
+        }
+        i = next;
+    }
+    return joined;
 }
 
 // One pass from the text into a new one: QString::replace moves the rest of

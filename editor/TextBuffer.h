@@ -1,26 +1,41 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 #include <vector>
+
+#include "editor/LineStarts.h"
 
 namespace hexquill {
 
-// The editor's text in one piece, with the start of every line indexed so
-// that a line is found without walking the text. Lines end with '\n' only;
-// other line breaks are turned into it on the way in.
+// The editor's text, with the start of every line indexed so that a line
+// is found without walking the text. Lines end with '\n' only; other line
+// breaks are turned into it on the way in.
+//
+// The text is kept in pieces, so that an edit costs what it changes and
+// not what follows it: a large insertion is kept as the string it came in,
+// shared rather than copied, and an edit inside it splits it; small pieces
+// next to each other are joined, so there are never many.
 class TextBuffer {
 public:
     TextBuffer();
 
-    const QString& text() const { return text_; }
-    qsizetype size() const { return text_.size(); }
+    qsizetype size() const { return size_; }
+    QChar at(qsizetype position) const;
+    // As QString::mid: no further than the end.
+    QString mid(qsizetype position, qsizetype length) const;
+    QString toString() const { return mid(0, size_); }
+    // The text as the pieces it is kept in, in order; none is empty.
+    std::vector<QStringView> pieces() const;
+    // The whole text in one piece, joining the pieces first when there are
+    // several. Throws std::bad_alloc when memory for that runs out.
+    QStringView joined() const;
 
-    // Always at least one line: an empty text is one empty line.
-    qsizetype lineCount() const { return static_cast<qsizetype>(lineStarts_.size()); }
-    qsizetype lineStart(qsizetype line) const { return lineStarts_[static_cast<std::size_t>(line)]; }
+    qsizetype lineCount() const { return lines_.count(); }
+    qsizetype lineStart(qsizetype line) const { return lines_.start(line); }
     // Where the line's '\n' stands, or the end of the text for the last line.
     qsizetype lineEnd(qsizetype line) const;
-    qsizetype lineOf(qsizetype position) const;
+    qsizetype lineOf(qsizetype position) const { return lines_.lineOf(position); }
 
     // Replaces `length` characters at `position`; `with` must hold '\n'
     // line breaks only (see NormalizeLineBreaks). When memory runs out it
@@ -28,8 +43,23 @@ public:
     void replace(qsizetype position, qsizetype length, const QString& with);
 
 private:
-    QString text_;
-    std::vector<qsizetype> lineStarts_;
+    struct Piece {
+        QString storage;
+        qsizetype offset = 0;
+        qsizetype length = 0;
+
+        QStringView view() const { return QStringView(storage).sliced(offset, length); }
+    };
+
+    // The piece holding `position`, or the count of pieces at the end.
+    qsizetype pieceAt(qsizetype position) const;
+    static std::vector<Piece> Joined(const std::vector<Piece>& run);
+
+    // Logically constant: joined() may put them together.
+    mutable std::vector<Piece> pieces_;
+    mutable std::vector<qsizetype> pieceStarts_;
+    LineStarts lines_;
+    qsizetype size_ = 0;
 };
 
 // "\r\n", a lone "\r" and the Unicode line and paragraph separators become

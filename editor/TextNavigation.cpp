@@ -17,16 +17,15 @@ constexpr qsizetype kBoundaryReach = 256;
 }  // namespace
 
 bool TextNavigation::isBlank(qsizetype position) const {
-    const QString& text = buffer_.text();
-    const QChar c = text[position];
-    if (c.isHighSurrogate() && position + 1 < text.size() && text[position + 1].isLowSurrogate()) {
-        return QChar::isSpace(QChar::surrogateToUcs4(c, text[position + 1]));
+    const QChar c = buffer_.at(position);
+    if (c.isHighSurrogate() && position + 1 < buffer_.size() && buffer_.at(position + 1).isLowSurrogate()) {
+        return QChar::isSpace(QChar::surrogateToUcs4(c, buffer_.at(position + 1)));
     }
     return c.isSpace();
 }
 
 bool TextNavigation::isSeparator(qsizetype position) const {
-    switch (buffer_.text()[position].unicode()) {
+    switch (buffer_.at(position).unicode()) {
         case u'.': case u',': case u'?': case u'!': case u'@': case u'#': case u'$': case u':': case u';':
         case u'-': case u'<': case u'>': case u'[': case u']': case u'(': case u')': case u'{': case u'}':
         case u'=': case u'/': case u'+': case u'%': case u'&': case u'^': case u'*': case u'\'': case u'"':
@@ -44,7 +43,7 @@ bool TextNavigation::isCharacterBoundary(qsizetype position) const {
     if (position <= start || position >= end) return true;
     const qsizetype from = std::max(start, position - kBoundaryReach);
     const qsizetype to = std::min(end, position + kBoundaryReach);
-    QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, QStringView(buffer_.text()).sliced(from, to - from));
+    QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, buffer_.mid(from, to - from));
     clusters.setPosition(position - from);
     return clusters.isAtBoundary();
 }
@@ -56,7 +55,7 @@ qsizetype TextNavigation::nextCharacter(qsizetype position) const {
     if (position == end) return position + 1;
     const qsizetype from = std::max(buffer_.lineStart(line), position - kBoundaryReach);
     const qsizetype to = std::min(end, position + kBoundaryReach);
-    QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, QStringView(buffer_.text()).sliced(from, to - from));
+    QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, buffer_.mid(from, to - from));
     clusters.setPosition(position - from);
     const qsizetype next = clusters.toNextBoundary();
     return next < 0 ? to : from + next;
@@ -69,7 +68,7 @@ qsizetype TextNavigation::previousCharacter(qsizetype position) const {
     if (position == start) return position - 1;
     const qsizetype from = std::max(start, position - kBoundaryReach);
     const qsizetype to = std::min(buffer_.lineEnd(line), position + kBoundaryReach);
-    QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, QStringView(buffer_.text()).sliced(from, to - from));
+    QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, buffer_.mid(from, to - from));
     clusters.setPosition(position - from);
     const qsizetype previous = clusters.toPreviousBoundary();
     return previous < 0 ? from : from + previous;
@@ -77,9 +76,8 @@ qsizetype TextNavigation::previousCharacter(qsizetype position) const {
 
 qsizetype TextNavigation::previousCodePoint(qsizetype position) const {
     if (position <= 0) return 0;
-    const QString& text = buffer_.text();
     qsizetype previous = position - 1;
-    if (previous > 0 && text[previous].isLowSurrogate() && text[previous - 1].isHighSurrogate()) --previous;
+    if (previous > 0 && buffer_.at(previous).isLowSurrogate() && buffer_.at(previous - 1).isHighSurrogate()) --previous;
     return previous;
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "editor/TextBuffer.h"
@@ -16,22 +17,42 @@ std::vector<qsizetype> LineStartsOf(const QString& text) {
     return starts;
 }
 
-// Random edits, each checked against the line starts found by walking the
-// whole text: the index is patched, never rebuilt, so any slip shows.
-TEST(TextBufferTest, LineIndexFollowsEveryEdit) {
+QString Joined(const std::vector<QStringView>& pieces) {
+    QString text;
+    for (const QStringView piece : pieces) text += piece;
+    return text;
+}
+
+// Random edits, each checked against the whole text and the line starts
+// found by walking it: the pieces and the index are patched, never rebuilt,
+// so any slip shows. Some insertions are long enough to be kept as pieces of
+// their own, so that edits split them, cut into them and join what is left.
+TEST(TextBufferTest, TextAndLineIndexFollowEveryEdit) {
     std::mt19937 random(11);
-    const QString pieces[] = {QString(), QStringLiteral("\n"), QStringLiteral("41 42"), QStringLiteral("\n\n"),
-                              QStringLiteral("0A\n0B"), QStringLiteral("文字\n")};
+    QString longLines;
+    for (int i = 0; i < 3000; ++i) longLines += QStringLiteral("0A 0B\n");
+    const QString insertions[] = {QString(), QStringLiteral("\n"), QStringLiteral("41 42"), QStringLiteral("\n\n"),
+                                  QStringLiteral("0A\n0B"), QStringLiteral("文字\n"), QString(20000, u'F'), longLines};
     TextBuffer buffer;
     QString expected;
-    for (int step = 0; step < 2000; ++step) {
+    for (int step = 0; step < 3000; ++step) {
         const auto position = static_cast<qsizetype>(random() % (expected.size() + 1));
-        const auto length = static_cast<qsizetype>(random() % (expected.size() - position + 1) % 7);
-        const QString& with = pieces[random() % std::size(pieces)];
+        const qsizetype reach = random() % 4 == 0 ? 80000 : 7;
+        const auto length = static_cast<qsizetype>(random() % (expected.size() - position + 1) % reach);
+        const QString& with = insertions[random() % std::size(insertions)];
         buffer.replace(position, length, with);
         expected.replace(position, length, with);
 
-        ASSERT_EQ(buffer.text(), expected) << "step " << step;
+        ASSERT_EQ(buffer.size(), expected.size()) << "step " << step;
+        const std::vector<QStringView> pieces = buffer.pieces();
+        ASSERT_EQ(Joined(pieces), expected) << "step " << step;
+        ASSERT_TRUE(std::none_of(pieces.begin(), pieces.end(), [](QStringView p) { return p.isEmpty(); }));
+        if (!expected.isEmpty()) {
+            const auto at = static_cast<qsizetype>(random() % expected.size());
+            ASSERT_EQ(buffer.at(at), expected[at]) << "step " << step;
+            const auto span = static_cast<qsizetype>(random() % 30000);
+            ASSERT_EQ(buffer.mid(at, span), expected.mid(at, span)) << "step " << step;
+        }
         const std::vector<qsizetype> starts = LineStartsOf(expected);
         ASSERT_EQ(buffer.lineCount(), static_cast<qsizetype>(starts.size())) << "step " << step;
         for (qsizetype line = 0; line < buffer.lineCount(); ++line) {
@@ -39,6 +60,8 @@ TEST(TextBufferTest, LineIndexFollowsEveryEdit) {
             ASSERT_EQ(buffer.lineOf(buffer.lineEnd(line)), line) << "step " << step;
         }
     }
+    EXPECT_EQ(buffer.joined(), expected);
+    EXPECT_EQ(buffer.pieces().size(), expected.isEmpty() ? 0u : 1u);
 }
 
 TEST(TextBufferTest, LineBreaksOfEveryKindBecomeNewlines) {

@@ -13,6 +13,10 @@ namespace hexquill {
 namespace {
 
 constexpr qsizetype kLarge = qsizetype{64} << 20;  // characters: 128 MiB
+// A line for every character: the editor keeps a text without copying it,
+// but its line index takes four times the text's memory, 128 MiB here.
+constexpr qsizetype kLines = qsizetype{16} << 20;
+constexpr std::size_t kIndexBytes = static_cast<std::size_t>(kLines) * sizeof(qsizetype);
 constexpr std::size_t kHeadroom = std::size_t{48} << 20;
 // What is left once the action fails: enough for the test's own small
 // allocations, far too little for a message box.
@@ -66,17 +70,16 @@ TEST_P(OutOfMemory, ShowsTheMessageAndKeepsTheText) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, OutOfMemory,
     testing::Values(
-        // Pasted over the whole text, or undone into an empty editor, the
-        // text is taken over without a copy: these need memory of their own.
+        // What an edit needs memory for is the index of the lines it adds.
         MemoryCase{"PasteAtTheEnd", [] { return QStringLiteral("41 42"); },
                    [](OutOfMemory& t) {
                        t.editor().setSelection(5, 5);
-                       QApplication::clipboard()->setText(QString(kLarge, u'A'));
+                       QApplication::clipboard()->setText(QString(kLines, u'\n'));
                    },
                    [](OutOfMemory& t) { t.editor().paste(); }},
-        MemoryCase{"UndoOfADeletion", [] { return QStringLiteral("41 ") + QString(kLarge, u'0') + QStringLiteral(" 42"); },
+        MemoryCase{"UndoOfADeletion", [] { return QStringLiteral("41 ") + QString(kLines, u'\n') + QStringLiteral(" 42"); },
                    [](OutOfMemory& t) {
-                       t.editor().setSelection(3, 3 + kLarge);
+                       t.editor().setSelection(3, 3 + kLines);
                        QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
                        QApplication::sendEvent(&t.editor(), &press);
                    },
@@ -97,13 +100,14 @@ public:
 TEST_F(RefusedUndo, IsTakenOnceMemoryIsBack) {
     if (!test::kAddressSpaceCanBeLimited) GTEST_SKIP() << "the sanitizer's address space cannot be limited";
     const int result = RunWindowsInChildProcess([this] {
-        const QString text = QStringLiteral("41 ") + QString(qsizetype{16} << 20, u'0') + QStringLiteral(" 42");
+        const QString text = QStringLiteral("41 ") + QString(kLines, u'\n') + QStringLiteral(" 42");
         editor().setPlainText(text);
         editor().setSelection(3, text.size() - 3);
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
         QApplication::sendEvent(&editor(), &press);
         const QString deleted = editor().toPlainText();
-        if (!test::LimitAddressSpace(kHeadroom)) return 100;
+        // Room for the index once the hog is gone.
+        if (!test::LimitAddressSpace(kHeadroom + kIndexBytes)) return 100;
         QString message;
         {
             const test::AddressSpaceHog hog(kLeftOver);
@@ -125,10 +129,10 @@ TEST_F(RefusedUndo, IsTakenOnceMemoryIsBack) {
     EXPECT_EQ(result, 0) << "-1: the process was ended; 1: no message; 2: the text changed; 3: the step was lost";
 }
 
-// A paste refused for want of memory gives back what it took: here the
-// room for its lines, which it gets, while the text it cannot copy. In a
-// child process: exit 0 when it did, 1 without the message, 2 with the text
-// changed, 3 when the room stayed taken.
+// A paste refused for want of memory gives back what it took on the way:
+// the line index is the last thing it asks for, so all else it holds by
+// then must go. In a child process: exit 0 when it did, 1 without the
+// message, 2 with the text changed, 3 when memory stayed taken.
 class RefusedPaste : public RefusedUndo {};
 
 TEST_F(RefusedPaste, GivesBackWhatItTook) {
@@ -136,12 +140,8 @@ TEST_F(RefusedPaste, GivesBackWhatItTook) {
     const int result = RunWindowsInChildProcess([this] {
         editor().setPlainText(QStringLiteral("41 42"));
         editor().setSelection(5, 5);
-        // A line for every character: the line index takes four times the
-        // text's memory, 128 MiB against 32 MiB.
-        constexpr qsizetype kLines = qsizetype{16} << 20;
         QApplication::clipboard()->setText(QString(kLines, u'\n'));
-        const std::size_t indexBytes = static_cast<std::size_t>(kLines) * sizeof(qsizetype);
-        if (!test::LimitAddressSpace(indexBytes + (std::size_t{16} << 20))) return 100;
+        if (!test::LimitAddressSpace(kIndexBytes / 2)) return 100;
         const std::size_t before = test::AddressSpaceInUse();
         std::size_t after = 0;
         QString message;
@@ -158,9 +158,9 @@ TEST_F(RefusedPaste, GivesBackWhatItTook) {
             }});
         if (message != QString::fromStdString(std::string(kOutOfMemoryMessage))) return 1;
         if (editor().toPlainText() != QStringLiteral("41 42")) return 2;
-        return after < before + indexBytes / 4 ? 0 : 3;
+        return after < before + (std::size_t{1} << 20) ? 0 : 3;
     });
-    EXPECT_EQ(result, 0) << "-1: the process was ended; 1: no message; 2: the text changed; 3: the room stayed taken";
+    EXPECT_EQ(result, 0) << "-1: the process was ended; 1: no message; 2: the text changed; 3: memory stayed taken";
 }
 
 }  // namespace
