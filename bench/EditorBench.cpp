@@ -6,7 +6,9 @@
 //   hexquill_editor_bench [repetitions [case name part]]
 //
 // Times are medians over the repetitions; the peak is the process's largest
-// resident set, beside the size of the text.
+// resident set, beside the size of the text. The "edit" cases run once: each
+// of their keys is a median of its own, and the first key after a paste is
+// one figure.
 
 #include <QAccessible>
 #include <QApplication>
@@ -26,6 +28,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "editor/PlainTextEditor.h"
@@ -69,6 +72,7 @@ enum class Run {
     kConvert,  // paste, then write the digits out
     kEdit,     // paste, then act on the text
     kCycles,   // paste; then select all, delete, undo, redo and paste again, ten times
+    kPlaces,   // paste anew for each of start, middle and end, then edit there
 };
 
 struct Case {
@@ -103,6 +107,12 @@ const Case kCases[] = {
     {"8 Mi, short lines, mixed ends", [] { return Repeat(QStringLiteral("41 42\r\n43\n44\r45\u2028"), 8 * kMiB); },
      Run::kEdit},
     {"64 MiB, ten edit cycles", [] { return MakeHex(Shape::kLinesOf32Digits, 64 * kMiB); }, Run::kCycles},
+    {"edit 8 MiB lines", [] { return MakeHex(Shape::kLinesOf32Digits, 8 * kMiB); }, Run::kPlaces},
+    {"edit 8 MiB solid", [] { return MakeHex(Shape::kOneSolidLine, 8 * kMiB); }, Run::kPlaces},
+    {"edit 32 MiB lines", [] { return MakeHex(Shape::kLinesOf32Digits, 32 * kMiB); }, Run::kPlaces},
+    {"edit 32 MiB solid", [] { return MakeHex(Shape::kOneSolidLine, 32 * kMiB); }, Run::kPlaces},
+    {"edit 128 MiB lines", [] { return MakeHex(Shape::kLinesOf32Digits, 128 * kMiB); }, Run::kPlaces},
+    {"edit 128 MiB solid", [] { return MakeHex(Shape::kOneSolidLine, 128 * kMiB); }, Run::kPlaces},
 };
 
 struct Timings {
@@ -152,19 +162,28 @@ Timings PasteAndConvert(hexquill::MainWindow& window, const QString& text, const
     return timings;
 }
 
-// Median time of `act` followed by a repaint of the editor (when there is
-// one), in milliseconds.
+constexpr int kSamples = 15;
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Time of `act` followed by a repaint of the editor (when there is one), in
+// milliseconds.
+double Milliseconds(QWidget* editor, const std::function<void()>& act) {
+    QElapsedTimer clock;
+    clock.start();
+    act();
+    if (editor != nullptr) editor->repaint();
+    return static_cast<double>(clock.nsecsElapsed()) / 1e6;
+}
+
+// The median of `act`'s times, each as Milliseconds() takes it.
 double MedianMilliseconds(QWidget* editor, const std::function<void()>& act) {
     std::vector<double> times;
-    for (int i = 0; i < 15; ++i) {
-        QElapsedTimer clock;
-        clock.start();
-        act();
-        if (editor != nullptr) editor->repaint();
-        times.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    for (int i = 0; i < kSamples; ++i) times.push_back(Milliseconds(editor, act));
+    return Median(times);
 }
 
 void Press(QWidget* editor, QKeySequence::StandardKey key) {
@@ -175,6 +194,11 @@ void Press(QWidget* editor, QKeySequence::StandardKey key) {
 
 void Type(QWidget* editor) {
     QKeyEvent press(QEvent::KeyPress, Qt::Key_0, Qt::NoModifier, QStringLiteral("0"));
+    QApplication::sendEvent(editor, &press);
+}
+
+void PressKey(QWidget* editor, Qt::Key key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
     QApplication::sendEvent(editor, &press);
 }
 
@@ -248,11 +272,6 @@ long ResidentKiB() {
     return StatusKiB("VmRSS:");
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 // What the window does while nobody touches it, and the keys and clicks
 // that act on the caret's row.
 void PrintIdleAndEditing(hexquill::PlainTextEditor* editor) {
@@ -318,6 +337,52 @@ void RunCycles(hexquill::PlainTextEditor* editor, const QString& text, double te
                 peak / textMiB, std::max(64.0, 4 * textMiB));
 }
 
+// Editing at the start, the middle and the end of a large text, each right
+// after a paste of its own, so that every first key is the first after a
+// paste. Every measured key changes the text; the untimed ones around them
+// keep each like the others.
+void RunPlaces(hexquill::PlainTextEditor* editor, const char* name, const QString& text) {
+    const std::pair<const char*, std::function<void()>> places[] = {
+        {"start:", [editor] { Press(editor, QKeySequence::MoveToStartOfDocument); }},
+        {"middle:",
+         [editor] {
+             const qsizetype middle = editor->textView().size() / 2;
+             editor->setSelection(middle, middle);
+         }},
+        {"end:", [editor] { Press(editor, QKeySequence::MoveToEndOfDocument); }},
+    };
+    for (const auto& [place, moveThere] : places) {
+        Paste(editor, text);
+        moveThere();
+        editor->repaint();
+        const double firstKey = Milliseconds(editor, [editor] { Type(editor); });
+        const double type = MedianMilliseconds(editor, [editor] { Type(editor); });
+        // Takes back the digits just typed.
+        const double backspace = MedianMilliseconds(editor, [editor] { PressKey(editor, Qt::Key_Backspace); });
+        // Digits typed for Delete to take, as at the end there is nothing
+        // after the caret.
+        const qsizetype caret = editor->cursorPosition();
+        for (int i = 0; i < kSamples; ++i) Type(editor);
+        editor->setSelection(caret, caret);
+        const double del = MedianMilliseconds(editor, [editor] { PressKey(editor, Qt::Key_Delete); });
+        const double enter = MedianMilliseconds(editor, [editor] { PressKey(editor, Qt::Key_Return); });
+        // Each round takes back and makes again one digit of its own: typed
+        // after a line break or a Backspace, it joins no earlier step, and
+        // the Backspace leaves the text as the round found it.
+        std::vector<double> undo, redo;
+        for (int i = 0; i < kSamples; ++i) {
+            Type(editor);
+            undo.push_back(Milliseconds(editor, [editor] { Press(editor, QKeySequence::Undo); }));
+            redo.push_back(Milliseconds(editor, [editor] { Press(editor, QKeySequence::Redo); }));
+            PressKey(editor, Qt::Key_Backspace);
+        }
+        std::printf("%-34s %-7s first key %.2f ms; type %.2f, backspace %.2f, delete %.2f, enter %.2f, undo %.2f, "
+                    "redo %.2f ms\n",
+                    name, place, firstKey, type, backspace, del, enter, Median(undo), Median(redo));
+        std::fflush(stdout);
+    }
+}
+
 void RunCase(const Case& benchCase, int repetitions) {
     int argc = 1;
     char name[] = "hexquill_editor_bench";
@@ -336,6 +401,10 @@ void RunCase(const Case& benchCase, int repetitions) {
         std::printf("%s\n", benchCase.name);
         RunCycles(editor, text, textMiB);
         std::fflush(stdout);
+        return;
+    }
+    if (benchCase.run == Run::kPlaces) {
+        RunPlaces(editor, benchCase.name, text);
         return;
     }
     if (benchCase.run == Run::kConvert) {
