@@ -1,6 +1,8 @@
 #include "conversion/BinaryOutputCommand.h"
 
+#include <algorithm>
 #include <new>
+#include <vector>
 
 #include "conversion/BinaryFileWriter.h"
 #include "conversion/HexDigits.h"
@@ -12,11 +14,13 @@ std::string WriteErrorMessage(std::int32_t result) {
 }
 
 void RunBinaryOutputCommand(BinaryOutputWindow& window) {
-    const std::u16string_view text = window.editorText();
-    if (text.empty()) return;
     std::string digits;
     try {
-        digits = CollectHexDigits(text);
+        // The list of pieces takes memory too, the more the longer the
+        // text has been edited.
+        const std::vector<std::u16string_view> pieces = window.editorText();
+        if (std::ranges::all_of(pieces, [](std::u16string_view piece) { return piece.empty(); })) return;
+        digits = CollectHexDigits(pieces);
     } catch (const std::bad_alloc&) {
         window.showMessage(std::string(kOutOfMemoryMessage));
         return;

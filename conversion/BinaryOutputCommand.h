@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace hexquill {
 
@@ -16,8 +17,9 @@ class BinaryOutputWindow {
 public:
     virtual ~BinaryOutputWindow() = default;
 
-    // The editor's whole text, valid until the editor next changes.
-    virtual std::u16string_view editorText() const = 0;
+    // The editor's whole text, as the pieces it is kept in, in order;
+    // valid until the editor next changes.
+    virtual std::vector<std::u16string_view> editorText() const = 0;
 
     // A modal message box with `text` (UTF-8) and one OK button.
     virtual void showMessage(const std::string& text) = 0;

@@ -21,17 +21,21 @@ Kernels<Text> FastestKernels() {
 }
 
 template <typename Text>
-std::string Collect(Text text) {
+std::string Collect(std::span<const Text> pieces) {
     static const Kernels<Text> fastest = FastestKernels<Text>();
 
     // Counting first lets the result be allocated once at its exact size
     // instead of at the size of the whole text.
-    const std::size_t count = fastest.countDigits(text);
+    std::size_t count = 0;
+    for (const Text piece : pieces) count += fastest.countDigits(piece);
     std::string digits;
     digits.reserve(count + kernels::kAppendSlack);
     AdviseHugePages(digits.data(), count + kernels::kAppendSlack);
     digits.resize(count + kernels::kAppendSlack);
-    fastest.appendDigits(text, digits.data());
+    // Each piece may write past its own end, never past `count` plus the
+    // slack, and the next piece writes over it.
+    char* end = digits.data();
+    for (const Text piece : pieces) end = fastest.appendDigits(piece, end);
     digits.resize(count);
     return digits;
 }
@@ -39,11 +43,15 @@ std::string Collect(Text text) {
 }  // namespace
 
 std::string CollectHexDigits(std::string_view text) {
-    return Collect(text);
+    return Collect(std::span<const std::string_view>(&text, 1));
 }
 
 std::string CollectHexDigits(std::u16string_view text) {
-    return Collect(text);
+    return Collect(std::span<const std::u16string_view>(&text, 1));
+}
+
+std::string CollectHexDigits(std::span<const std::u16string_view> pieces) {
+    return Collect(pieces);
 }
 
 }  // namespace hexquill

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -14,5 +15,9 @@ std::string CollectHexDigits(std::string_view text);
 // The same over UTF-16, the editor's own form, which saves a copy of the
 // whole text into UTF-8.
 std::string CollectHexDigits(std::u16string_view text);
+
+// The digits of `pieces` taken in order as one text, as the editor keeps
+// its text. A digit is a single unit, so none can be split between pieces.
+std::string CollectHexDigits(std::span<const std::u16string_view> pieces);
 
 }  // namespace hexquill

@@ -71,9 +71,12 @@ MainWindow::MainWindow(QWidget* parent)
 
 MainWindow::~MainWindow() = default;
 
-std::u16string_view MainWindow::editorText() const {
+std::vector<std::u16string_view> MainWindow::editorText() const {
     const QStringView text = ui_->editor->textView();
-    return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
+    const std::u16string_view whole(reinterpret_cast<const char16_t*>(text.utf16()),
+                                    static_cast<std::size_t>(text.size()));
+    // The editor keeps its text in one piece.
+    return {whole};
 }
 
 void MainWindow::showMessage(const std::string& text) {

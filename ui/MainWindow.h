@@ -26,7 +26,7 @@ public:
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    std::u16string_view editorText() const override;
+    std::vector<std::u16string_view> editorText() const override;
     void showMessage(const std::string& text) override;
     std::optional<std::string> askSaveFileName() override;
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -56,6 +57,70 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"JapaneseAddsNoDigit", u"41 ア 42 ｱ Ａ", "kana.dat", 1, {}, Bytes("AB")},
         CommandCase{"CreateFailureShowsItsCode", u"41", "missing/out.dat", 1, {"Error! (-1)"}, std::nullopt}),
     [](const testing::TestParamInfo<CommandCase>& info) { return std::string(info.param.name); });
+
+struct PiecesCase {
+    const char* name;
+    std::vector<std::u16string> pieces;
+    int dialogsOpened;
+    std::vector<std::string> messages;
+    std::optional<std::vector<std::uint8_t>> written;  // none: no file
+};
+
+void PrintTo(const PiecesCase& c, std::ostream* os) { *os << c.name; }
+
+class BinaryOutputCommandPiecesTable : public testing::TestWithParam<PiecesCase> {
+protected:
+    test::TempDir dir_;
+};
+
+// The editor's text in pieces, then joined into one: the same file or the
+// same refusal from both.
+TEST_P(BinaryOutputCommandPiecesTable, ActsOnThePiecesAsOnTheWholeText) {
+    const PiecesCase& c = GetParam();
+    std::u16string whole;
+    for (const std::u16string& piece : c.pieces) whole += piece;
+    FakeWindow inPieces(c.pieces, dir_.file("pieces.dat"));
+    FakeWindow inOne(whole, dir_.file("whole.dat"));
+    for (const auto& [window, file] : {std::pair{&inPieces, "pieces.dat"}, std::pair{&inOne, "whole.dat"}}) {
+        SCOPED_TRACE(file);
+        RunBinaryOutputCommand(*window);
+        EXPECT_EQ(window->dialogsOpened, c.dialogsOpened);
+        EXPECT_EQ(window->messages, c.messages);
+        if (c.written) {
+            EXPECT_EQ(test::ReadBytes(dir_.file(file)), *c.written);
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(dir_.path() / file));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BinaryOutputCommandPiecesTable,
+    testing::Values(
+        PiecesCase{"NoPiecesDoNothingAtAll", {}, 0, {}, std::nullopt},
+        PiecesCase{"EmptyPiecesDoNothingAtAll", {u"", u"", u""}, 0, {}, std::nullopt},
+        PiecesCase{"LineBreakAmongEmptyPiecesOpensTheDialog", {u"", u"\n", u""}, 1, {}, Bytes("")},
+        PiecesCase{"TextAfterEmptyPiecesIsWritten", {u"", u"", u"41"}, 1, {}, Bytes("A")},
+        PiecesCase{"DigitPairsSplitBetweenPiecesAreWritten", {u"48 6", u"5 6c\n6", u"C 6F"}, 1, {}, Bytes("Hello")},
+        PiecesCase{"OddTotalShowsSizeMessageThoughFirstAndLastPiecesAreEven", {u"41 ", u"4", u"\n42"}, 0,
+                   {"サイズが異常です"}, std::nullopt}),
+    [](const testing::TestParamInfo<PiecesCase>& info) { return std::string(info.param.name); });
+
+// An editor in many pieces needs memory to list them; wanting it is told
+// as wanting memory for the digits is.
+TEST(BinaryOutputCommand, PiecesThatCannotBeListedShowTheMemoryMessage) {
+    class UnlistableWindow : public FakeWindow {
+    public:
+        using FakeWindow::FakeWindow;
+        std::vector<std::u16string_view> editorText() const override { throw std::bad_alloc(); }
+    };
+    test::TempDir dir;
+    UnlistableWindow window(u"41", dir.file("never.dat"));
+    RunBinaryOutputCommand(window);
+    EXPECT_EQ(window.dialogsOpened, 0);
+    EXPECT_EQ(window.messages, std::vector<std::string>{std::string(kOutOfMemoryMessage)});
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
 
 }  // namespace
 }  // namespace hexquill

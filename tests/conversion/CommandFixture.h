@@ -13,14 +13,18 @@
 
 namespace hexquill {
 
-// Stands in for the main window: an editor with a fixed text, a message box
-// that records its texts and a save dialog with a prepared answer.
+// Stands in for the main window: an editor with a fixed text, kept in one
+// piece or in the pieces given, a message box that records its texts and a
+// save dialog with a prepared answer.
 class FakeWindow : public BinaryOutputWindow {
 public:
-    FakeWindow(std::u16string text, std::optional<std::string> answer)
-        : text_(std::move(text)), answer_(std::move(answer)) {}
+    FakeWindow(std::u16string text, std::optional<std::string> answer) : answer_(std::move(answer)) {
+        pieces_.push_back(std::move(text));
+    }
+    FakeWindow(std::vector<std::u16string> pieces, std::optional<std::string> answer)
+        : pieces_(std::move(pieces)), answer_(std::move(answer)) {}
 
-    std::u16string_view editorText() const override { return text_; }
+    std::vector<std::u16string_view> editorText() const override { return {pieces_.begin(), pieces_.end()}; }
     void showMessage(const std::string& text) override { messages.push_back(text); }
     std::optional<std::string> askSaveFileName() override {
         ++dialogsOpened;
@@ -31,7 +35,7 @@ public:
     int dialogsOpened = 0;
 
 private:
-    std::u16string text_;
+    std::vector<std::u16string> pieces_;
     std::optional<std::string> answer_;
 };
 

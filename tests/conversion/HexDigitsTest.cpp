@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "tests/support/ReferenceDigits.h"
 
@@ -93,9 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
                     CollectCase{"EmptyLinesBetween", u"\n4\n\n\n1\n", "41"}),
     [](const testing::TestParamInfo<CollectCase>& info) { return std::string(info.param.name); });
 
-// Long irregular texts, so every block and tail path of the fast loops is
-// taken, against the plain rule.
-TEST(CollectHexDigits, AgreesWithTheByteRuleOnLongIrregularText) {
+// Long enough that every block and tail path of the fast loops is taken.
+std::u16string LongIrregularText() {
     std::mt19937 random(12345);
     const std::u16string alphabet = u"0123456789abcdefABCDEFxX \t\r\n\x80\xE3\xFF\u3042\u0141\uFF21";
     std::u16string text;
@@ -104,10 +105,83 @@ TEST(CollectHexDigits, AgreesWithTheByteRuleOnLongIrregularText) {
         text += anyUnit ? static_cast<char16_t>(random() % 0x10000) : alphabet[random() % alphabet.size()];
         if (text.back() >= 0xD800 && text.back() < 0xE000) text.back() = u'?';
     }
+    return text;
+}
+
+const std::u16string kLongIrregularText = LongIrregularText();
+
+// Long irregular texts against the plain rule.
+TEST(CollectHexDigits, AgreesWithTheByteRuleOnLongIrregularText) {
+    const std::u16string& text = kLongIrregularText;
     const std::string utf8 = ToUtf8(text);
     EXPECT_EQ(CollectHexDigits(text), test::ReferenceDigits(utf8));
     EXPECT_EQ(CollectHexDigits(utf8), test::ReferenceDigits(utf8));
 }
+
+// `text` cut at `cuts`, in ascending order; a cut repeated or at either end
+// makes an empty piece.
+std::vector<std::u16string> CutAt(std::u16string_view text, const std::vector<std::size_t>& cuts) {
+    std::vector<std::u16string> pieces;
+    std::size_t start = 0;
+    for (const std::size_t cut : cuts) {
+        pieces.emplace_back(text.substr(start, cut - start));
+        start = cut;
+    }
+    pieces.emplace_back(text.substr(start));
+    return pieces;
+}
+
+std::vector<std::u16string> OnePiecePerUnit(std::u16string_view text) {
+    std::vector<std::size_t> cuts;
+    for (std::size_t cut = 1; cut < text.size(); ++cut) cuts.push_back(cut);
+    return CutAt(text, cuts);
+}
+
+// Pieces from a few units to a few blocks long, some empty.
+std::vector<std::u16string> CutAtRandomPoints(std::u16string_view text) {
+    std::mt19937 random(678);
+    std::vector<std::size_t> cuts;
+    for (int i = 0; i < 3000; ++i) cuts.push_back(random() % (text.size() + 1));
+    std::ranges::sort(cuts);
+    return CutAt(text, cuts);
+}
+
+struct PiecesCase {
+    const char* name;
+    std::vector<std::u16string> pieces;  // each in memory of its own, as the editor's are
+    std::string digits;
+};
+
+void PrintTo(const PiecesCase& c, std::ostream* os) { *os << c.name; }
+
+class CollectHexDigitsPiecesTable : public testing::TestWithParam<PiecesCase> {};
+
+TEST_P(CollectHexDigitsPiecesTable, GivesTheDigitsOfTheWholeText) {
+    const std::vector<std::u16string_view> pieces(GetParam().pieces.begin(), GetParam().pieces.end());
+    std::u16string whole;
+    for (const std::u16string_view piece : pieces) whole += piece;
+    EXPECT_EQ(CollectHexDigits(pieces), GetParam().digits);
+    EXPECT_EQ(CollectHexDigits(whole), GetParam().digits);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CollectHexDigitsPiecesTable,
+    testing::Values(
+        PiecesCase{"NoPieces", {}, ""},
+        PiecesCase{"NoCut", {u"48 65 6c\n6C 6f"}, "48656C6C6F"},
+        PiecesCase{"OnePiecePerUnit", OnePiecePerUnit(kEveryUnit), "0123456789ABCDEFABCDEF"},
+        // U+1F641, whose low surrogate's low byte is 'A'.
+        PiecesCase{"CutInsideASurrogatePair", {u"4\xD83D", u"\xDE41" u"1"}, "41"},
+        PiecesCase{"CutBetweenADigitPair", {u"4", u"1 4", u"2"}, "4142"},
+        PiecesCase{"EmptyPiecesAtStartMiddleAndEnd", {u"", u"", u"41", u"", u"42", u"", u""}, "4142"},
+        // What each piece writes past its own end lies within the room
+        // kept past the last digit, and is written over by the next piece.
+        PiecesCase{"DigitFreeBlocksAfterTheLastDigit",
+                   {std::u16string(999, u'a'), u"1", std::u16string(40, u'x'), u"", std::u16string(17, u' ')},
+                   std::string(999, 'A') + "1"},
+        PiecesCase{"LongIrregularTextCutAtRandomPoints", CutAtRandomPoints(kLongIrregularText),
+                   test::ReferenceDigits(ToUtf8(kLongIrregularText))}),
+    [](const testing::TestParamInfo<PiecesCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace hexquill

@@ -1,6 +1,6 @@
 // Arbitrary bytes through the digit collection, read both as UTF-8 text and
-// as UTF-16 units, and through the file writer; each result is checked
-// against the plain rule.
+// as UTF-16 units, the units also cut into pieces, and through the file
+// writer; each result is checked against the plain rule.
 
 #include <cstdint>
 #include <cstdlib>
@@ -33,6 +33,19 @@ std::string ReferenceDigits(std::u16string_view units) {
     return hexquill::test::ReferenceDigits(latin1);
 }
 
+// The units cut as the bytes say: each byte in turn gives a piece of
+// byte / 2 + 1 units, with an empty one before it when the byte is odd.
+std::vector<std::u16string_view> CutAsTheBytesSay(std::u16string_view units, std::string_view bytes) {
+    std::vector<std::u16string_view> pieces;
+    for (std::size_t i = 0; !units.empty(); i = (i + 1) % bytes.size()) {
+        const auto byte = static_cast<std::uint8_t>(bytes[i]);
+        if (byte % 2 != 0) pieces.push_back(units.substr(0, 0));
+        pieces.push_back(units.substr(0, std::size_t{byte} / 2 + 1));
+        units.remove_prefix(pieces.back().size());
+    }
+    return pieces;
+}
+
 const std::filesystem::path& OutputPath() {
     static const std::filesystem::path path =
         std::filesystem::temp_directory_path() / ("hexquill-fuzz-" + std::to_string(::getpid()) + ".bin");
@@ -48,7 +61,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::u16string units(size / 2, u'\0');
     std::memcpy(units.data(), data, units.size() * 2);
-    if (hexquill::CollectHexDigits(units) != ReferenceDigits(units)) std::abort();
+    const std::string unitDigits = hexquill::CollectHexDigits(units);
+    if (unitDigits != ReferenceDigits(units)) std::abort();
+    if (hexquill::CollectHexDigits(CutAsTheBytesSay(units, text)) != unitDigits) std::abort();
 
     const std::string even = digits.substr(0, digits.size() - digits.size() % 2);
     std::filesystem::remove(OutputPath());
