@@ -346,7 +346,7 @@ void RunPlaces(hexquill::PlainTextEditor* editor, const char* name, const QStrin
         {"start:", [editor] { Press(editor, QKeySequence::MoveToStartOfDocument); }},
         {"middle:",
          [editor] {
-             const qsizetype middle = editor->textView().size() / 2;
+             const qsizetype middle = editor->buffer().size() / 2;
              editor->setSelection(middle, middle);
          }},
         {"end:", [editor] { Press(editor, QKeySequence::MoveToEndOfDocument); }},

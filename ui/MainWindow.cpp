@@ -72,11 +72,11 @@ MainWindow::MainWindow(QWidget* parent)
 MainWindow::~MainWindow() = default;
 
 std::vector<std::u16string_view> MainWindow::editorText() const {
-    const QStringView text = ui_->editor->textView();
-    const std::u16string_view whole(reinterpret_cast<const char16_t*>(text.utf16()),
-                                    static_cast<std::size_t>(text.size()));
-    // The editor keeps its text in one piece.
-    return {whole};
+    std::vector<std::u16string_view> pieces;
+    for (const QStringView piece : ui_->editor->textPieces()) {
+        pieces.emplace_back(reinterpret_cast<const char16_t*>(piece.utf16()), static_cast<std::size_t>(piece.size()));
+    }
+    return pieces;
 }
 
 void MainWindow::showMessage(const std::string& text) {
