@@ -7,6 +7,9 @@ namespace hexquill {
 namespace {
 
 constexpr qsizetype kMinimumBudget = qsizetype{64} << 20;
+// Typing goes on inside the step of an insertion up to this long, and in a
+// step of its own joined to it after a longer one.
+constexpr qsizetype kLongestExtended = 65536;
 
 }  // namespace
 
@@ -56,15 +59,12 @@ void EditHistory::coalesce(std::vector<Run>& runs) {
     runs.resize(kept);
 }
 
-bool EditHistory::mergeTyped(Step& last, const TextEdit& edit) {
+bool EditHistory::continuesTyping(const Step& last, const TextEdit& edit) const {
     const TextEdit& previous = last.edit;
     if (last.kind == Kind::CharacterRemoved || previous.inserted.isEmpty() || previous.inserted.endsWith(u'\n')) return false;
     if (previous.position + previous.inserted.size() != edit.position) return false;
     // Nothing may have entered the store since.
-    if (last.inserted.empty() || last.inserted.back().origin + last.inserted.back().length != nextOrigin_) return false;
-    last.edit.inserted += edit.inserted;
-    last.inserted.back().length += edit.inserted.size();
-    return true;
+    return !last.inserted.empty() && last.inserted.back().origin + last.inserted.back().length == nextOrigin_;
 }
 
 bool EditHistory::mergeRemoved(Step& last, const TextEdit& edit, const std::vector<Run>& removed) {
@@ -99,7 +99,17 @@ void EditHistory::record(TextEdit edit, Kind kind, qsizetype textSize) {
     if (!done_.empty()) {
         Step& last = done_.back();
         const qsizetype before = bytesOf(last);
-        if (kind == Kind::Typed) merged = mergeTyped(last, edit);
+        if (kind == Kind::Typed && continuesTyping(last, edit)) {
+            // A long insertion is shared with the text; appending to it
+            // would copy it.
+            if (last.edit.inserted.size() <= kLongestExtended) {
+                last.edit.inserted += edit.inserted;
+                last.inserted.back().length += edit.inserted.size();
+                merged = true;
+            } else {
+                edit.joinsPrevious = true;
+            }
+        }
         if (kind == Kind::CharacterRemoved) merged = mergeRemoved(last, edit, removed);
         if (merged) bytes_ += bytesOf(last) - before;
     }

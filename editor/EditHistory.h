@@ -22,6 +22,9 @@ struct TextEdit {
     // The caret stood at the start of the removed text (Delete, or a
     // selection made backwards): undo puts the text back after it.
     bool caretBeforeRemoved = false;
+    // Taken back and made again together with the step before it: typing
+    // that went on from a long insertion, kept apart so as not to copy it.
+    bool joinsPrevious = false;
 
     qsizetype caretAfterUndo() const { return caretBeforeEdit.value_or(position + removed.size()); }
     qsizetype caretAfterRedo() const { return position + inserted.size(); }
@@ -54,6 +57,8 @@ public:
 
     bool canUndo() const { return !done_.empty(); }
     bool canRedo() const { return !undone_.empty(); }
+    // The next step to make again belongs with the one just made again.
+    bool redoJoinsLast() const { return !undone_.empty() && undone_.back().edit.joinsPrevious; }
 
     class PendingStep;
     // The step to take back or make again, with all the memory that taking
@@ -80,7 +85,7 @@ private:
     };
 
     std::optional<PendingStep> prepare(std::vector<Step>& from, std::vector<Step>& to, bool undoing);
-    bool mergeTyped(Step& last, const TextEdit& edit);
+    bool continuesTyping(const Step& last, const TextEdit& edit) const;
     bool mergeRemoved(Step& last, const TextEdit& edit, const std::vector<Run>& removed);
     // Replaces the origins of `length` characters at `position` in
     // `origins`; returns the replaced ones.

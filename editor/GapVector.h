@@ -5,7 +5,7 @@
 #include <cstring>
 #include <new>
 #include <type_traits>
-#include <vector>
+#include <memory>
 
 namespace hexquill {
 
@@ -17,7 +17,7 @@ class GapVector {
     static_assert(std::is_trivially_copyable_v<T>);
 
 public:
-    qsizetype size() const { return static_cast<qsizetype>(storage_.size()) - gapLength_; }
+    qsizetype size() const { return capacity_ - gapLength_; }
 
     T operator[](qsizetype index) const { return storage_[physical(index)]; }
     T& operator[](qsizetype index) { return storage_[physical(index)]; }
@@ -27,12 +27,7 @@ public:
     void reserveMore(qsizetype count) {
         if (count <= gapLength_) return;
         const qsizetype length = size();
-        std::vector<T> grown(static_cast<std::size_t>(length + count + length / 2));
-        const qsizetype newGap = static_cast<qsizetype>(grown.size()) - length;
-        std::copy_n(storage_.begin(), gapStart_, grown.begin());
-        std::copy(storage_.begin() + gapStart_ + gapLength_, storage_.end(), grown.begin() + gapStart_ + newGap);
-        storage_.swap(grown);
-        gapLength_ = newGap;
+        moveInto(length + count + length / 2);
     }
 
     // Gives most of the room back when little of it is used, as after a
@@ -41,24 +36,18 @@ public:
     void shrinkWhenSparse() {
         const qsizetype length = size();
         if (gapLength_ < kRoomKept || gapLength_ < 3 * length) return;
-        std::vector<T> smaller;
         try {
-            smaller.resize(static_cast<std::size_t>(length + length / 2 + kRoomKept / 2));
+            moveInto(length + length / 2 + kRoomKept / 2);
         } catch (const std::bad_alloc&) {
-            return;
+            // Keeps the room it has.
         }
-        const qsizetype newGap = static_cast<qsizetype>(smaller.size()) - length;
-        std::copy_n(storage_.begin(), gapStart_, smaller.begin());
-        std::copy(storage_.begin() + gapStart_ + gapLength_, storage_.end(), smaller.begin() + gapStart_ + newGap);
-        storage_.swap(smaller);
-        gapLength_ = newGap;
     }
 
-    // `count` copies of `value` before `index`, in room reserved beforehand.
-    void insert(qsizetype index, qsizetype count, T value) {
+    // `count` elements before `index`, in room reserved beforehand, their
+    // values left for the caller to set.
+    void insertUnset(qsizetype index, qsizetype count) {
         Q_ASSERT(count <= gapLength_);
         moveGapTo(index);
-        std::fill_n(storage_.begin() + gapStart_, count, value);
         gapStart_ += count;
         gapLength_ -= count;
     }
@@ -72,9 +61,9 @@ public:
     // time, for loops that the gap would otherwise slow down.
     template <typename F>
     void forEachRun(qsizetype from, qsizetype to, F f) {
-        if (from < std::min(to, gapStart_)) f(storage_.data() + from, storage_.data() + std::min(to, gapStart_));
+        if (from < std::min(to, gapStart_)) f(storage_.get() + from, storage_.get() + std::min(to, gapStart_));
         from = std::max(from, gapStart_);
-        if (from < to) f(storage_.data() + from + gapLength_, storage_.data() + to + gapLength_);
+        if (from < to) f(storage_.get() + from + gapLength_, storage_.get() + to + gapLength_);
     }
 
 private:
@@ -82,8 +71,20 @@ private:
 
     qsizetype physical(qsizetype index) const { return index < gapStart_ ? index : index + gapLength_; }
 
+    // Into new storage of `capacity`, the gap where it was; throws
+    // std::bad_alloc, with nothing changed, when memory runs out.
+    void moveInto(qsizetype capacity) {
+        auto moved = std::make_unique_for_overwrite<T[]>(static_cast<std::size_t>(capacity));
+        const qsizetype after = capacity_ - gapStart_ - gapLength_;
+        std::copy_n(storage_.get(), gapStart_, moved.get());
+        std::copy_n(storage_.get() + gapStart_ + gapLength_, after, moved.get() + capacity - after);
+        storage_ = std::move(moved);
+        gapLength_ = capacity - gapStart_ - after;
+        capacity_ = capacity;
+    }
+
     void moveGapTo(qsizetype index) {
-        T* const data = storage_.data();
+        T* const data = storage_.get();
         if (index < gapStart_) {
             std::memmove(data + index + gapLength_, data + index, sizeof(T) * static_cast<std::size_t>(gapStart_ - index));
         } else if (index > gapStart_) {
@@ -93,7 +94,8 @@ private:
         gapStart_ = index;
     }
 
-    std::vector<T> storage_;
+    std::unique_ptr<T[]> storage_;
+    qsizetype capacity_ = 0;
     qsizetype gapStart_ = 0;
     qsizetype gapLength_ = 0;
 };

@@ -6,7 +6,8 @@ namespace hexquill {
 
 LineStarts::LineStarts() {
     starts_.reserveMore(1);
-    starts_.insert(0, 1, 0);
+    starts_.insertUnset(0, 1);
+    starts_[0] = 0;
 }
 
 qsizetype LineStarts::lineOf(qsizetype position) const {
@@ -38,7 +39,7 @@ void LineStarts::apply(const Edit& edit) {
     // With nothing after the edit's line there is no step to carry.
     step_ = line + 1 == count() ? 0 : step_ + edit.inserted.size() - edit.removed;
 
-    starts_.insert(line + 1, edit.insertedBreaks, 0);
+    starts_.insertUnset(line + 1, edit.insertedBreaks);
     // The new lines stand after the step's line, so they are stored less the step.
     const qsizetype end = line + 1 + edit.insertedBreaks;
     const char16_t* const begin = edit.inserted.utf16();

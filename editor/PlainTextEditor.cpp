@@ -161,7 +161,12 @@ void PlainTextEditor::paste() {
 // once memory allows.
 void PlainTextEditor::undo() {
     try {
-        if (auto step = history_.prepareUndo()) applyEdit(*step, true);
+        for (bool joined = true; joined;) {
+            auto step = history_.prepareUndo();
+            if (!step) break;
+            joined = step->edit().joinsPrevious;
+            applyEdit(*step, true);
+        }
     } catch (const std::bad_alloc&) {
         reportOutOfMemory();
     }
@@ -169,7 +174,11 @@ void PlainTextEditor::undo() {
 
 void PlainTextEditor::redo() {
     try {
-        if (auto step = history_.prepareRedo()) applyEdit(*step, false);
+        do {
+            auto step = history_.prepareRedo();
+            if (!step) break;
+            applyEdit(*step, false);
+        } while (history_.redoJoinsLast());
     } catch (const std::bad_alloc&) {
         reportOutOfMemory();
     }

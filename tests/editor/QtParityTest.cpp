@@ -58,6 +58,9 @@ TEST_P(QtParity, EndsAsQPlainTextEditDoes) {
     EXPECT_EQ(test::Describe(ours), test::Describe(expected));
 }
 
+// Longer than what the history copies to go on typing into its step.
+const QString kLongPaste = QString(70000, u'A');
+
 const QString kHexAndJapanese = QStringLiteral("41 42 これは 見出し 43 44");
 const QString kJapaneseWords = QStringLiteral("あいう 日本語 えお");
 
@@ -103,6 +106,12 @@ INSTANTIATE_TEST_SUITE_P(
                    {Type("abcd"), Press(Qt::Key_Home), Press(Qt::Key_Delete), Press(Qt::Key_Delete), Press(Qt::Key_Delete),
                     Press(QKeySequence::Undo)},
                    {QStringLiteral("abcd"), 3, 3}},
+        ParityCase{"TypingAfterALongPasteUndoesWithIt",
+                   {Paste(kLongPaste), Type("01"), Press(QKeySequence::Undo)},
+                   {QString(), 0, 0}},
+        ParityCase{"TypingAfterALongPasteRedoesWithIt",
+                   {Paste(kLongPaste), Type("01"), Press(QKeySequence::Undo), Press(QKeySequence::Redo)},
+                   {kLongPaste + QStringLiteral("01"), 70002, 70002}},
         // Selection and movement
         ParityCase{"ShiftUpOnTheFirstRowSelectsToTheStart",
                    {Type("abc"), Press(Qt::Key_Left), Press(Qt::Key_Up, Qt::ShiftModifier)},
