@@ -85,8 +85,7 @@ void PlainTextEditor::ensurePositionVisible(qsizetype position) {
 void PlainTextEditor::setPlainText(const QString& text) {
     try {
         const QString normalized = NormalizeLineBreaks(text);
-        const qsizetype oldCursor = cursor_;
-        const qsizetype oldAnchor = anchor_;
+        const CaretChange caretChange(*this);
         view_.setComposition(std::nullopt);
         const qsizetype removed = buffer_.size();
         buffer_.replace(0, removed, normalized);
@@ -99,7 +98,6 @@ void PlainTextEditor::setPlainText(const QString& text) {
             QAccessibleTextUpdateEvent event(this, 0, QString(), normalized);
             QAccessible::updateAccessibility(&event);
         }
-        cursorChanged(oldCursor, oldAnchor);
     } catch (const std::bad_alloc&) {
         reportOutOfMemory();
     }
@@ -119,22 +117,18 @@ void PlainTextEditor::clear() {
 }
 
 void PlainTextEditor::selectAll() {
-    const qsizetype oldCursor = cursor_;
-    const qsizetype oldAnchor = anchor_;
+    const CaretChange caretChange(*this);
     anchor_ = 0;
     cursor_ = buffer_.size();
     verticalX_.reset();
-    cursorChanged(oldCursor, oldAnchor);
 }
 
 void PlainTextEditor::setSelection(qsizetype anchor, qsizetype cursor) {
-    const qsizetype oldCursor = cursor_;
-    const qsizetype oldAnchor = anchor_;
+    const CaretChange caretChange(*this);
     anchor_ = std::clamp<qsizetype>(anchor, 0, buffer_.size());
     cursor_ = std::clamp<qsizetype>(cursor, 0, buffer_.size());
     verticalX_.reset();
     ensureCursorVisible();
-    cursorChanged(oldCursor, oldAnchor);
 }
 
 void PlainTextEditor::copy() {
@@ -160,6 +154,7 @@ void PlainTextEditor::paste() {
 // A step refused for want of memory stays in the history, to be taken
 // once memory allows.
 void PlainTextEditor::undo() {
+    const CaretChange caretChange(*this);
     try {
         for (bool joined = true; joined;) {
             auto step = history_.prepareUndo();
@@ -173,6 +168,7 @@ void PlainTextEditor::undo() {
 }
 
 void PlainTextEditor::redo() {
+    const CaretChange caretChange(*this);
     try {
         do {
             auto step = history_.prepareRedo();
@@ -191,12 +187,11 @@ void PlainTextEditor::redo() {
 bool PlainTextEditor::replace(qsizetype from, qsizetype to, const QString& text, EditHistory::Kind kind,
                               EditOrigin origin) {
     if (from == to && text.isEmpty()) return true;
-    const qsizetype oldCursor = cursor_;
-    const qsizetype oldAnchor = anchor_;
+    const CaretChange caretChange(*this);
     try {
         TextEdit edit{from, buffer_.mid(from, to - from), text, origin.caretBeforeEdit,
                       origin.pasted && from == 0 && to == 0,
-                      !origin.replacedByInputMethod && oldCursor == from && to > from};
+                      !origin.replacedByInputMethod && caretChange.oldCursor() == from && to > from};
         const qsizetype linesBefore = buffer_.lineCount();
         buffer_.replace(from, to - from, text);
         try {
@@ -226,7 +221,6 @@ bool PlainTextEditor::replace(qsizetype from, qsizetype to, const QString& text,
         return false;
     }
     verticalX_.reset();
-    cursorChanged(oldCursor, oldAnchor);
     return true;
 }
 
@@ -237,8 +231,7 @@ void PlainTextEditor::applyEdit(EditHistory::PendingStep& step, bool undoing) {
     const TextEdit edit = step.edit();  // shares its strings: the step moves when committed
     const QString& remove = undoing ? edit.inserted : edit.removed;
     const QString& insert = undoing ? edit.removed : edit.inserted;
-    const qsizetype oldCursor = cursor_;
-    const qsizetype oldAnchor = anchor_;
+    const CaretChange caretChange(*this);
     const qsizetype linesBefore = buffer_.lineCount();
     view_.setComposition(std::nullopt);
     buffer_.replace(edit.position, remove.size(), insert);
@@ -255,7 +248,6 @@ void PlainTextEditor::applyEdit(EditHistory::PendingStep& step, bool undoing) {
     cursor_ = anchor_ = std::clamp<qsizetype>(cursor_, 0, buffer_.size());
     verticalX_.reset();
     ensureCursorVisible();
-    cursorChanged(oldCursor, oldAnchor);
 }
 
 void PlainTextEditor::insertTyped(const QString& text) {
@@ -394,8 +386,7 @@ bool PlainTextEditor::moveByKey(QKeyEvent* event) {
     if (found == std::end(kMoves)) return false;
     Move move = found->move;
     const bool keep = found->keepAnchor;
-    const qsizetype oldCursor = cursor_;
-    const qsizetype oldAnchor = anchor_;
+    const CaretChange caretChange(*this);
 
     const EditorView::RowRef row = view_.rowAt(cursor_);
     // Selecting a line up from the first row, or down from the last, goes
@@ -447,7 +438,6 @@ bool PlainTextEditor::moveByKey(QKeyEvent* event) {
         verticalX_.reset();
     }
     ensureCursorVisible();
-    cursorChanged(oldCursor, oldAnchor);
     return true;
 }
 
@@ -459,8 +449,7 @@ qreal PlainTextEditor::caretTop() const {
 // and the caret goes down row by row until it is as far down the viewport
 // as it was.
 void PlainTextEditor::pageUpDown(bool down, bool keepAnchor) {
-    const qsizetype oldCursor = cursor_;
-    const qsizetype oldAnchor = anchor_;
+    const CaretChange caretChange(*this);
     if (!pageCaretY_) {
         ensureCursorVisible();
         pageCaretY_ = caretTop();
@@ -484,7 +473,6 @@ void PlainTextEditor::pageUpDown(bool down, bool keepAnchor) {
     const std::optional<qreal> kept = pageCaretY_;
     ensureCursorVisible();
     if (keepAnchor) setClipboardSelection();
-    cursorChanged(oldCursor, oldAnchor);
     pageCaretY_ = kept;
     viewport()->update();
 }
@@ -574,8 +562,7 @@ qsizetype PlainTextEditor::surroundingStart() const {
 }
 
 void PlainTextEditor::inputMethodEvent(QInputMethodEvent* event) {
-    const qsizetype oldCursor = cursor_;
-    const qsizetype oldAnchor = anchor_;
+    const CaretChange caretChange(*this);
     const QString composing = isComposing() ? view_.composition()->text : QString();
     const bool gettingInput = !event->commitString().isEmpty() || event->preeditString() != composing ||
                               event->replacementLength() > 0;
@@ -604,7 +591,7 @@ void PlainTextEditor::inputMethodEvent(QInputMethodEvent* event) {
         span.replace(replaceFrom - from, replaceTo - replaceFrom, commit);
         const qsizetype firstEdit = selectionTo > selectionFrom ? selectionFrom : replaceFrom;
         const std::optional<qsizetype> caretBefore =
-            firstEdit != oldCursor ? std::optional(oldCursor) : std::nullopt;
+            firstEdit != caretChange.oldCursor() ? std::optional(caretChange.oldCursor()) : std::nullopt;
         if (!replace(from, to, span, EditHistory::Kind::Other,
                      {.caretBeforeEdit = caretBefore, .replacedByInputMethod = replaceTo > replaceFrom})) {
             view_.endChanges();
@@ -650,7 +637,6 @@ void PlainTextEditor::inputMethodEvent(QInputMethodEvent* event) {
 
     const bool empty = event->preeditString().isEmpty() && event->commitString().isEmpty() && event->attributes().isEmpty();
     if (!empty) ensureCursorVisible();
-    cursorChanged(oldCursor, oldAnchor);
     updateMicroFocus();
     viewport()->update();
     event->accept();
@@ -739,6 +725,16 @@ void PlainTextEditor::ensureCursorVisible() {
     if (!view_.isCaretInSight(cursor_)) view_.ensureVisible(cursor_);
     viewport()->update();
     updateMicroFocus();
+}
+
+PlainTextEditor::CaretChange::CaretChange(PlainTextEditor& editor)
+    : editor_(editor), oldCursor_(editor.cursor_), oldAnchor_(editor.anchor_) {
+    ++editor_.caretChanges_;
+}
+
+// Only the outermost change tells, once, of where the caret ended.
+PlainTextEditor::CaretChange::~CaretChange() {
+    if (--editor_.caretChanges_ == 0) editor_.cursorChanged(oldCursor_, oldAnchor_);
 }
 
 // After the caret or the anchor may have moved: screen readers and input
@@ -908,8 +904,7 @@ void PlainTextEditor::mousePressEvent(QMouseEvent* event) {
         event->ignore();
         return;
     }
-    const qsizetype oldCursor = cursor_;
-    const qsizetype oldAnchor = anchor_;
+    const CaretChange caretChange(*this);
     selectingWithMouse_ = true;
     commitComposition();
     if (tripleClickTimer_.isActive() && isNearTripleClickPoint(event->position())) {
@@ -938,7 +933,6 @@ void PlainTextEditor::mousePressEvent(QMouseEvent* event) {
         }
     }
     ensureCursorVisible();
-    cursorChanged(oldCursor, oldAnchor);
 }
 
 // Qt measures the third click from the line at the top, so that after
@@ -966,8 +960,7 @@ void PlainTextEditor::mouseMoveEvent(QMouseEvent* event) {
         if ((position - pressPosition_).manhattanLength() > QApplication::startDragDistance()) startDrag();
         return;
     }
-    const qsizetype oldCursor = cursor_;
-    const qsizetype oldAnchor = anchor_;
+    const CaretChange caretChange(*this);
     qsizetype target = view_.positionAt(event->position());
     if (isComposing()) {
         const qsizetype pressedAt = view_.positionAt(pressPosition_);
@@ -984,7 +977,6 @@ void PlainTextEditor::mouseMoveEvent(QMouseEvent* event) {
     } else if (selectingWithMouse_ && !isComposing()) {
         moveCursorTo(target, true);
     }
-    cursorChanged(oldCursor, oldAnchor);
 }
 
 void PlainTextEditor::mouseReleaseEvent(QMouseEvent* event) {
@@ -995,8 +987,7 @@ void PlainTextEditor::mouseReleaseEvent(QMouseEvent* event) {
             return;
         }
     }
-    const qsizetype oldCursor = cursor_;
-    const qsizetype oldAnchor = anchor_;
+    const CaretChange caretChange(*this);
     if (mightStartDrag_ && event->button() == Qt::LeftButton) {
         selectingWithMouse_ = false;
         mightStartDrag_ = false;
@@ -1015,7 +1006,6 @@ void PlainTextEditor::mouseReleaseEvent(QMouseEvent* event) {
         autoScrollTimer_.stop();
         ensureCursorVisible();
     }
-    cursorChanged(oldCursor, oldAnchor);
 }
 
 void PlainTextEditor::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -1025,8 +1015,7 @@ void PlainTextEditor::mouseDoubleClickEvent(QMouseEvent* event) {
     }
     mightStartDrag_ = false;
     commitComposition();
-    const qsizetype oldCursor = cursor_;
-    const qsizetype oldAnchor = anchor_;
+    const CaretChange caretChange(*this);
     const qsizetype position = view_.positionAt(event->position());
     cursor_ = anchor_ = position;
     const EditorView::Row row = view_.row(view_.rowAt(position));
@@ -1036,7 +1025,6 @@ void PlainTextEditor::mouseDoubleClickEvent(QMouseEvent* event) {
     tripleClickTimer_.start(QApplication::doubleClickInterval(), this);
     setClipboardSelection();
     verticalX_.reset();
-    cursorChanged(oldCursor, oldAnchor);
 }
 
 void PlainTextEditor::wheelEvent(QWheelEvent* event) {
@@ -1180,6 +1168,8 @@ void PlainTextEditor::dropEvent(QDropEvent* event) {
         event->ignore();
         return;
     }
+    // One notice of where the caret ends, after the edit moved it.
+    const CaretChange caretChange(*this);
     try {
         qsizetype at = view_.positionAt(event->position());
         const QString text = NormalizeLineBreaks(event->mimeData()->text());

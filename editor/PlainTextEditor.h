@@ -108,6 +108,23 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // Remembers the caret and the anchor; when the outermost change ends,
+    // screen readers, the input method and the view hear once of where they
+    // went. Everything that may move them holds one.
+    class CaretChange {
+    public:
+        explicit CaretChange(PlainTextEditor& editor);
+        ~CaretChange();
+        CaretChange(const CaretChange&) = delete;
+        CaretChange& operator=(const CaretChange&) = delete;
+        qsizetype oldCursor() const { return oldCursor_; }
+
+    private:
+        PlainTextEditor& editor_;
+        qsizetype oldCursor_;
+        qsizetype oldAnchor_;
+    };
+
     // Editing: every change of the text goes through replace().
     bool replace(qsizetype from, qsizetype to, const QString& text, EditHistory::Kind kind, EditOrigin origin = {});
     void applyEdit(EditHistory::PendingStep& step, bool undoing);
@@ -158,6 +175,7 @@ private:
     EditorView view_{buffer_, font()};
     qsizetype cursor_ = 0;
     qsizetype anchor_ = 0;
+    int caretChanges_ = 0;  // CaretChange scopes open
     std::optional<qreal> verticalX_;  // kept while moving up and down
     std::optional<qreal> pageCaretY_;  // kept while paging up and down
     bool caretHidden_ = false;        // an input method asks for no caret
