@@ -87,17 +87,9 @@ void PlainTextEditor::setPlainText(const QString& text) {
         const QString normalized = NormalizeLineBreaks(text);
         const CaretChange caretChange(*this);
         view_.setComposition(std::nullopt);
-        const qsizetype removed = buffer_.size();
-        buffer_.replace(0, removed, normalized);
-        history_.clear(buffer_.size());
-        // Forgets the old text's clicked word or lines too.
+        changeText(0, buffer_.size(), normalized, [this] { history_.clear(buffer_.size()); });
         moveCursorTo(0, false);
-        view_.textReplaced(0, removed, normalized.size(), true);
         view_.setTop({});
-        if (QAccessible::isActive()) {
-            QAccessibleTextUpdateEvent event(this, 0, QString(), normalized);
-            QAccessible::updateAccessibility(&event);
-        }
     } catch (const std::bad_alloc&) {
         reportOutOfMemory();
     }
@@ -192,30 +184,16 @@ bool PlainTextEditor::replace(qsizetype from, qsizetype to, const QString& text,
         TextEdit edit{from, buffer_.mid(from, to - from), text, origin.caretBeforeEdit,
                       origin.pasted && from == 0 && to == 0,
                       !origin.replacedByInputMethod && caretChange.oldCursor() == from && to > from};
-        const qsizetype linesBefore = buffer_.lineCount();
-        buffer_.replace(from, to - from, text);
-        try {
-            history_.record(edit, kind, buffer_.size());
-        } catch (const std::bad_alloc&) {
-            // The history could not keep the step; without it, it would undo
-            // the wrong text.
-            history_.clear(buffer_.size());
-        }
-        cursor_ = anchor_ = from + text.size();
-        followEdit(from, to - from, text.size());
-        view_.textReplaced(from, to - from, text.size(), buffer_.lineCount() != linesBefore || text.contains(u'\n'));
-        if (QAccessible::isActive()) {
-            if (edit.removed.isEmpty()) {
-                QAccessibleTextInsertEvent event(this, static_cast<int>(from), text);
-                QAccessible::updateAccessibility(&event);
-            } else if (text.isEmpty()) {
-                QAccessibleTextRemoveEvent event(this, static_cast<int>(from), edit.removed);
-                QAccessible::updateAccessibility(&event);
-            } else {
-                QAccessibleTextUpdateEvent event(this, static_cast<int>(from), edit.removed, text);
-                QAccessible::updateAccessibility(&event);
+        changeText(from, to - from, text, [&] {
+            try {
+                history_.record(edit, kind, buffer_.size());
+            } catch (const std::bad_alloc&) {
+                // The history could not keep the step; without it, it would
+                // undo the wrong text.
+                history_.clear(buffer_.size());
             }
-        }
+            cursor_ = anchor_ = from + text.size();
+        });
     } catch (const std::bad_alloc&) {
         reportOutOfMemory();
         return false;
@@ -232,17 +210,8 @@ void PlainTextEditor::applyEdit(EditHistory::PendingStep& step, bool undoing) {
     const QString& remove = undoing ? edit.inserted : edit.removed;
     const QString& insert = undoing ? edit.removed : edit.inserted;
     const CaretChange caretChange(*this);
-    const qsizetype linesBefore = buffer_.lineCount();
     view_.setComposition(std::nullopt);
-    buffer_.replace(edit.position, remove.size(), insert);
-    step.commit();
-    followEdit(edit.position, remove.size(), insert.size(), undoing && edit.caretBeforeRemoved);
-    view_.textReplaced(edit.position, remove.size(), insert.size(),
-                       buffer_.lineCount() != linesBefore || insert.contains(u'\n'));
-    if (QAccessible::isActive()) {
-        QAccessibleTextUpdateEvent event(this, static_cast<int>(edit.position), remove, insert);
-        QAccessible::updateAccessibility(&event);
-    }
+    changeText(edit.position, remove.size(), insert, [&step] { step.commit(); }, undoing && edit.caretBeforeRemoved);
     cursor_ = anchor_ = undoing ? edit.caretAfterUndo() : edit.caretAfterRedo();
     if (undoing && edit.pastedAtTextStart) cursor_ = anchor_ = buffer_.lineEnd(0) + 1;
     cursor_ = anchor_ = std::clamp<qsizetype>(cursor_, 0, buffer_.size());
@@ -291,6 +260,34 @@ void PlainTextEditor::removeTo(qsizetype position) {
     verticalX_.reset();
     if (!hasSelection()) cursor_ = position;
     removeSelectedText();
+}
+
+// The one way the text changes. Once the text has, `changed` runs (the
+// history takes the step) before anything else can fail, so that the two
+// agree; then the remembered click selections, the view and screen readers
+// follow. Throws std::bad_alloc, with nothing changed, when the text
+// cannot be had.
+void PlainTextEditor::changeText(qsizetype position, qsizetype removed, const QString& inserted,
+                                 const std::function<void()>& changed, bool keepAtInsertion) {
+    const QString removedText = QAccessible::isActive() ? buffer_.mid(position, removed) : QString();
+    const qsizetype linesBefore = buffer_.lineCount();
+    buffer_.replace(position, removed, inserted);
+    changed();
+    followEdit(position, removed, inserted.size(), keepAtInsertion);
+    view_.textReplaced(position, removed, inserted.size(),
+                       buffer_.lineCount() != linesBefore || inserted.contains(u'\n'));
+    if (!QAccessible::isActive()) return;
+    // As QPlainTextEdit tells them.
+    if (removed == 0 && !inserted.isEmpty()) {
+        QAccessibleTextInsertEvent event(this, static_cast<int>(position), inserted);
+        QAccessible::updateAccessibility(&event);
+    } else if (removed > 0 && inserted.isEmpty()) {
+        QAccessibleTextRemoveEvent event(this, static_cast<int>(position), removedText);
+        QAccessible::updateAccessibility(&event);
+    } else if (removed > 0) {
+        QAccessibleTextUpdateEvent event(this, static_cast<int>(position), removedText, inserted);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void PlainTextEditor::followEdit(qsizetype position, qsizetype removed, qsizetype inserted, bool keepAtInsertion) {

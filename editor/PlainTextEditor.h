@@ -3,6 +3,7 @@
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
 #include <QPoint>
+#include <functional>
 #include <optional>
 
 #include "editor/EditHistory.h"
@@ -125,7 +126,10 @@ private:
         qsizetype oldAnchor_;
     };
 
-    // Editing: every change of the text goes through replace().
+    // Editing: every change of the text goes through changeText(); every
+    // edit the user makes through replace().
+    void changeText(qsizetype position, qsizetype removed, const QString& inserted,
+                    const std::function<void()>& changed, bool keepAtInsertion = false);
     bool replace(qsizetype from, qsizetype to, const QString& text, EditHistory::Kind kind, EditOrigin origin = {});
     void applyEdit(EditHistory::PendingStep& step, bool undoing);
     void insertTyped(const QString& text);
