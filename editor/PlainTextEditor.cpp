@@ -83,25 +83,21 @@ void PlainTextEditor::ensurePositionVisible(qsizetype position) {
 }
 
 void PlainTextEditor::setPlainText(const QString& text) {
-    try {
+    tryOrReportOutOfMemory([&] {
         const QString normalized = NormalizeLineBreaks(text);
         const CaretChange caretChange(*this);
         view_.setComposition(std::nullopt);
         changeText(0, buffer_.size(), normalized, [this] { history_.clear(buffer_.size()); });
         moveCursorTo(0, false);
         view_.setTop({});
-    } catch (const std::bad_alloc&) {
-        reportOutOfMemory();
-    }
+    });
 }
 
 void PlainTextEditor::insertPlainText(const QString& text) {
-    try {
+    tryOrReportOutOfMemory([&] {
         replace(selectionStart(), selectionEnd(), NormalizeLineBreaks(text), EditHistory::Kind::Other);
         ensureCursorVisible();
-    } catch (const std::bad_alloc&) {
-        reportOutOfMemory();
-    }
+    });
 }
 
 void PlainTextEditor::clear() {
@@ -125,11 +121,9 @@ void PlainTextEditor::setSelection(qsizetype anchor, qsizetype cursor) {
 
 void PlainTextEditor::copy() {
     if (!hasSelection()) return;
-    try {
+    tryOrReportOutOfMemory([&] {
         QApplication::clipboard()->setText(selectedText());
-    } catch (const std::bad_alloc&) {
-        reportOutOfMemory();
-    }
+    });
 }
 
 void PlainTextEditor::cut() {
@@ -147,29 +141,25 @@ void PlainTextEditor::paste() {
 // once memory allows.
 void PlainTextEditor::undo() {
     const CaretChange caretChange(*this);
-    try {
+    tryOrReportOutOfMemory([&] {
         for (bool joined = true; joined;) {
             auto step = history_.prepareUndo();
             if (!step) break;
             joined = step->edit().joinsPrevious;
             applyEdit(*step, true);
         }
-    } catch (const std::bad_alloc&) {
-        reportOutOfMemory();
-    }
+    });
 }
 
 void PlainTextEditor::redo() {
     const CaretChange caretChange(*this);
-    try {
+    tryOrReportOutOfMemory([&] {
         do {
             auto step = history_.prepareRedo();
             if (!step) break;
             applyEdit(*step, false);
         } while (history_.redoJoinsLast());
-    } catch (const std::bad_alloc&) {
-        reportOutOfMemory();
-    }
+    });
 }
 
 // ---- Editing
@@ -180,7 +170,7 @@ bool PlainTextEditor::replace(qsizetype from, qsizetype to, const QString& text,
                               EditOrigin origin) {
     if (from == to && text.isEmpty()) return true;
     const CaretChange caretChange(*this);
-    try {
+    const bool made = tryOrReportOutOfMemory([&] {
         TextEdit edit{from, buffer_.mid(from, to - from), text, origin.caretBeforeEdit,
                       origin.pasted && from == 0 && to == 0,
                       !origin.replacedByInputMethod && caretChange.oldCursor() == from && to > from};
@@ -194,10 +184,8 @@ bool PlainTextEditor::replace(qsizetype from, qsizetype to, const QString& text,
             }
             cursor_ = anchor_ = from + text.size();
         });
-    } catch (const std::bad_alloc&) {
-        reportOutOfMemory();
-        return false;
-    }
+    });
+    if (!made) return false;
     verticalX_.reset();
     return true;
 }
@@ -226,14 +214,12 @@ void PlainTextEditor::insertTyped(const QString& text) {
 
 // A paste or a drop: plain text only, and an empty one changes nothing.
 void PlainTextEditor::insertFromMimeData(const QMimeData* data) {
-    try {
-        if (data == nullptr || !data->hasText()) return;
+    if (data == nullptr || !data->hasText()) return;
+    tryOrReportOutOfMemory([&] {
         const QString text = NormalizeLineBreaks(data->text());
         if (!text.isEmpty()) replace(selectionStart(), selectionEnd(), text, EditHistory::Kind::Other, {.pasted = true});
         ensureCursorVisible();
-    } catch (const std::bad_alloc&) {
-        reportOutOfMemory();
-    }
+    });
 }
 
 void PlainTextEditor::removeSelectedText() {
@@ -307,8 +293,14 @@ void PlainTextEditor::followEdit(qsizetype position, qsizetype removed, qsizetyp
     }
 }
 
-void PlainTextEditor::reportOutOfMemory() {
-    Q_EMIT outOfMemory();
+bool PlainTextEditor::tryOrReportOutOfMemory(const std::function<void()>& action) {
+    try {
+        action();
+        return true;
+    } catch (const std::bad_alloc&) {
+        Q_EMIT outOfMemory();
+        return false;
+    }
 }
 
 // ---- Moving
@@ -757,11 +749,9 @@ void PlainTextEditor::cursorChanged(qsizetype oldCursor, qsizetype oldAnchor) {
 void PlainTextEditor::setClipboardSelection() {
     QClipboard* clipboard = QApplication::clipboard();
     if (!hasSelection() || !clipboard->supportsSelection()) return;
-    try {
+    tryOrReportOutOfMemory([&] {
         clipboard->setText(selectedText(), QClipboard::Selection);
-    } catch (const std::bad_alloc&) {
-        reportOutOfMemory();
-    }
+    });
 }
 
 void PlainTextEditor::restartBlinking() {
@@ -1167,7 +1157,7 @@ void PlainTextEditor::dropEvent(QDropEvent* event) {
     }
     // One notice of where the caret ends, after the edit moved it.
     const CaretChange caretChange(*this);
-    try {
+    tryOrReportOutOfMemory([&] {
         qsizetype at = view_.positionAt(event->position());
         const QString text = NormalizeLineBreaks(event->mimeData()->text());
         if (event->dropAction() == Qt::MoveAction && event->source() == viewport() && hasSelection()) {
@@ -1188,9 +1178,7 @@ void PlainTextEditor::dropEvent(QDropEvent* event) {
         event->acceptProposedAction();
         setFocus();
         ensureCursorVisible();
-    } catch (const std::bad_alloc&) {
-        reportOutOfMemory();
-    }
+    });
 }
 
 }  // namespace hexquill

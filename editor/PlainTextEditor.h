@@ -140,7 +140,9 @@ private:
     bool hasSelection() const { return cursor_ != anchor_; }
     qsizetype selectionStart() const { return std::min(cursor_, anchor_); }
     qsizetype selectionEnd() const { return std::max(cursor_, anchor_); }
-    void reportOutOfMemory();
+    // Runs `action`; when memory runs out in it, what it was doing has left
+    // the text as it was and the window hears of it. False then.
+    bool tryOrReportOutOfMemory(const std::function<void()>& action);
     // Moves the remembered word and line selections with an edit, as Qt's
     // cursors follow the text they stand in.
     void followEdit(qsizetype position, qsizetype removed, qsizetype inserted, bool keepAtInsertion = false);
