@@ -337,13 +337,7 @@ bool PlainTextEditor::moveVertically(bool down, bool keepAnchor) {
     return moved;
 }
 
-bool PlainTextEditor::moveByKey(QKeyEvent* event) {
-    enum class Move { Left, Right, WordLeft, WordRight, Up, Down, LineStart, LineEnd, BlockStart, BlockEnd, Start, End };
-    struct KeyMove {
-        QKeySequence::StandardKey key;
-        Move move;
-        bool keepAnchor;
-    };
+const PlainTextEditor::KeyMove* PlainTextEditor::keyMoveFor(const QKeyEvent* event) {
     // In the order QWidgetTextControl tries them.
     static constexpr KeyMove kMoves[] = {
         {QKeySequence::MoveToNextChar, Move::Right, false},
@@ -372,9 +366,14 @@ bool PlainTextEditor::moveByKey(QKeyEvent* event) {
         {QKeySequence::MoveToEndOfDocument, Move::End, false},
     };
     const auto found = std::find_if(std::begin(kMoves), std::end(kMoves), [event](const KeyMove& m) { return event->matches(m.key); });
-    if (found == std::end(kMoves)) return false;
-    Move move = found->move;
-    const bool keep = found->keepAnchor;
+    return found != std::end(kMoves) ? found : nullptr;
+}
+
+bool PlainTextEditor::moveByKey(QKeyEvent* event) {
+    const KeyMove* const keyMove = keyMoveFor(event);
+    if (keyMove == nullptr) return false;
+    Move move = keyMove->move;
+    const bool keep = keyMove->keepAnchor;
     const CaretChange caretChange(*this);
 
     const EditorView::RowRef row = view_.rowAt(cursor_);
@@ -382,52 +381,43 @@ bool PlainTextEditor::moveByKey(QKeyEvent* event) {
     // to the text's start or end.
     if (keep && move == Move::Up && !view_.previousRow(row)) move = Move::Start;
     if (keep && move == Move::Down && !view_.nextRow(row)) move = Move::End;
-    // In a right-to-left line the arrows go the other way through the text.
-    const bool rightToLeft = view_.lineDirection(row.line) == Qt::RightToLeft;
-    const bool forward = (move == Move::Right || move == Move::WordRight) != rightToLeft;
-
     if (move == Move::Up || move == Move::Down) {
         moveVertically(move == Move::Down, keep);
     } else {
-        qsizetype target = cursor_;
-        switch (move) {
-            case Move::Left:
-            case Move::Right:
-                if (!keep && hasSelection()) {
-                    target = forward ? selectionEnd() : selectionStart();
-                } else {
-                    target = forward ? navigation_.nextCharacter(cursor_) : navigation_.previousCharacter(cursor_);
-                }
-                break;
-            case Move::WordLeft:
-            case Move::WordRight:
-                target = forward ? navigation_.nextWord(cursor_) : navigation_.previousWord(cursor_);
-                break;
-            case Move::LineStart:
-                target = rowEdge(cursor_, false);
-                break;
-            case Move::LineEnd:
-                target = rowEdge(cursor_, true);
-                break;
-            case Move::BlockStart:
-                target = buffer_.lineStart(row.line);
-                break;
-            case Move::BlockEnd:
-                target = buffer_.lineEnd(row.line);
-                break;
-            case Move::Start:
-                target = 0;
-                break;
-            default:
-                target = buffer_.size();
-                break;
-        }
-        cursor_ = target;
+        cursor_ = moveTarget(move, keep, row.line);
         if (!keep) anchor_ = cursor_;
         verticalX_.reset();
     }
     ensureCursorVisible();
     return true;
+}
+
+// Where a move along the text takes the caret from its line `line`.
+qsizetype PlainTextEditor::moveTarget(Move move, bool keepAnchor, qsizetype line) const {
+    // In a right-to-left line the arrows go the other way through the text.
+    const bool rightToLeft = view_.lineDirection(line) == Qt::RightToLeft;
+    const bool forward = (move == Move::Right || move == Move::WordRight) != rightToLeft;
+    switch (move) {
+        case Move::Left:
+        case Move::Right:
+            if (!keepAnchor && hasSelection()) return forward ? selectionEnd() : selectionStart();
+            return forward ? navigation_.nextCharacter(cursor_) : navigation_.previousCharacter(cursor_);
+        case Move::WordLeft:
+        case Move::WordRight:
+            return forward ? navigation_.nextWord(cursor_) : navigation_.previousWord(cursor_);
+        case Move::LineStart:
+            return rowEdge(cursor_, false);
+        case Move::LineEnd:
+            return rowEdge(cursor_, true);
+        case Move::BlockStart:
+            return buffer_.lineStart(line);
+        case Move::BlockEnd:
+            return buffer_.lineEnd(line);
+        case Move::Start:
+            return 0;
+        default:
+            return buffer_.size();
+    }
 }
 
 qreal PlainTextEditor::caretTop() const {
@@ -557,44 +547,11 @@ void PlainTextEditor::inputMethodEvent(QInputMethodEvent* event) {
                               event->replacementLength() > 0;
     view_.beginChanges();
     view_.setComposition(std::nullopt);
-
-    // The selection goes, and the commit replaces what the method names
-    // around the caret: one undo step, as in Qt.
-    if (gettingInput && (hasSelection() || !event->commitString().isEmpty() || event->replacementLength() > 0)) {
-        const qsizetype selectionFrom = selectionStart();
-        const qsizetype selectionTo = selectionEnd();
-        const qsizetype sizeWithout = buffer_.size() - (selectionTo - selectionFrom);
-        // A span reaching outside the text is not clamped but dropped, end
-        // by end, as Qt's cursor ignores a position out of range.
-        const auto inRange = [&](qsizetype p, qsizetype otherwise) { return p >= 0 && p <= sizeWithout ? p : otherwise; };
-        const qsizetype replaceStart = inRange(selectionFrom + event->replacementStart(), selectionFrom);
-        const qsizetype replaceEnd = inRange(replaceStart + event->replacementLength(), replaceStart);
-        const qsizetype replaceFrom = std::min(replaceStart, replaceEnd);
-        const qsizetype replaceTo = std::max(replaceStart, replaceEnd);
-        const auto inText = [&](qsizetype p) { return p < selectionFrom ? p : p + (selectionTo - selectionFrom); };
-        const qsizetype from = std::min(selectionFrom, inText(replaceFrom));
-        const qsizetype to = std::max(selectionTo, inText(replaceTo));
-        QString span = buffer_.mid(from, to - from);
-        span.remove(selectionFrom - from, selectionTo - selectionFrom);
-        const QString commit = NormalizeLineBreaks(event->commitString());
-        span.replace(replaceFrom - from, replaceTo - replaceFrom, commit);
-        const qsizetype firstEdit = selectionTo > selectionFrom ? selectionFrom : replaceFrom;
-        const std::optional<qsizetype> caretBefore =
-            firstEdit != caretChange.oldCursor() ? std::optional(caretChange.oldCursor()) : std::nullopt;
-        if (!replace(from, to, span, EditHistory::Kind::Other,
-                     {.caretBeforeEdit = caretBefore, .replacedByInputMethod = replaceTo > replaceFrom})) {
-            view_.endChanges();
-            event->accept();
-            return;
-        }
-        // The caret moves with the text around it.
-        qsizetype caret = selectionFrom;
-        if (caret > replaceTo) {
-            caret += commit.size() - (replaceTo - replaceFrom);
-        } else if (caret >= replaceFrom) {
-            caret = replaceFrom + commit.size();
-        }
-        cursor_ = anchor_ = caret;
+    if (gettingInput && (hasSelection() || !event->commitString().isEmpty() || event->replacementLength() > 0) &&
+        !commitInput(*event, caretChange.oldCursor())) {
+        view_.endChanges();
+        event->accept();
+        return;
     }
 
     for (const QInputMethodEvent::Attribute& attribute : event->attributes()) {
@@ -606,22 +563,7 @@ void PlainTextEditor::inputMethodEvent(QInputMethodEvent* event) {
 
     // Even an empty event sets the column Up and Down keep to, as in Qt.
     verticalX_.reset();
-    caretHidden_ = false;
-    if (!event->preeditString().isEmpty()) {
-        Composition composition{cursor_, event->preeditString(), event->preeditString().size()};
-        QList<QTextLayout::FormatRange> formats;
-        for (const QInputMethodEvent::Attribute& attribute : event->attributes()) {
-            if (attribute.type == QInputMethodEvent::Cursor) {
-                composition.cursor = std::clamp<qsizetype>(attribute.start, 0, composition.text.size());
-                caretHidden_ = attribute.length == 0;
-            } else if (attribute.type == QInputMethodEvent::TextFormat) {
-                const QTextCharFormat format = qvariant_cast<QTextFormat>(attribute.value).toCharFormat();
-                if (format.isValid()) formats.append({attribute.start, attribute.length, format});
-            }
-        }
-        std::sort(formats.begin(), formats.end(), [](const auto& a, const auto& b) { return a.start < b.start; });
-        view_.setComposition(std::move(composition), std::move(formats));
-    }
+    showComposition(*event);
     view_.endChanges();
 
     const bool empty = event->preeditString().isEmpty() && event->commitString().isEmpty() && event->attributes().isEmpty();
@@ -629,6 +571,64 @@ void PlainTextEditor::inputMethodEvent(QInputMethodEvent* event) {
     updateMicroFocus();
     viewport()->update();
     event->accept();
+}
+
+// The selection goes, and the commit replaces what the method names around
+// the caret: one undo step, as in Qt. False when the memory for it could
+// not be had.
+bool PlainTextEditor::commitInput(const QInputMethodEvent& event, qsizetype oldCursor) {
+    const qsizetype selectionFrom = selectionStart();
+    const qsizetype selectionTo = selectionEnd();
+    const qsizetype sizeWithout = buffer_.size() - (selectionTo - selectionFrom);
+    // A span reaching outside the text is not clamped but dropped, end by
+    // end, as Qt's cursor ignores a position out of range.
+    const auto inRange = [&](qsizetype p, qsizetype otherwise) { return p >= 0 && p <= sizeWithout ? p : otherwise; };
+    const qsizetype replaceStart = inRange(selectionFrom + event.replacementStart(), selectionFrom);
+    const qsizetype replaceEnd = inRange(replaceStart + event.replacementLength(), replaceStart);
+    const qsizetype replaceFrom = std::min(replaceStart, replaceEnd);
+    const qsizetype replaceTo = std::max(replaceStart, replaceEnd);
+    const auto inText = [&](qsizetype p) { return p < selectionFrom ? p : p + (selectionTo - selectionFrom); };
+    const qsizetype from = std::min(selectionFrom, inText(replaceFrom));
+    const qsizetype to = std::max(selectionTo, inText(replaceTo));
+    QString span = buffer_.mid(from, to - from);
+    span.remove(selectionFrom - from, selectionTo - selectionFrom);
+    const QString commit = NormalizeLineBreaks(event.commitString());
+    span.replace(replaceFrom - from, replaceTo - replaceFrom, commit);
+    const qsizetype firstEdit = selectionTo > selectionFrom ? selectionFrom : replaceFrom;
+    const std::optional<qsizetype> caretBefore = firstEdit != oldCursor ? std::optional(oldCursor) : std::nullopt;
+    if (!replace(from, to, span, EditHistory::Kind::Other,
+                 {.caretBeforeEdit = caretBefore, .replacedByInputMethod = replaceTo > replaceFrom})) {
+        return false;
+    }
+    // The caret moves with the text around it.
+    qsizetype caret = selectionFrom;
+    if (caret > replaceTo) {
+        caret += commit.size() - (replaceTo - replaceFrom);
+    } else if (caret >= replaceFrom) {
+        caret = replaceFrom + commit.size();
+    }
+    cursor_ = anchor_ = caret;
+    return true;
+}
+
+// The event's composition, if any, shown at the caret with its formats and
+// its own caret.
+void PlainTextEditor::showComposition(const QInputMethodEvent& event) {
+    caretHidden_ = false;
+    if (event.preeditString().isEmpty()) return;
+    Composition composition{cursor_, event.preeditString(), event.preeditString().size()};
+    QList<QTextLayout::FormatRange> formats;
+    for (const QInputMethodEvent::Attribute& attribute : event.attributes()) {
+        if (attribute.type == QInputMethodEvent::Cursor) {
+            composition.cursor = std::clamp<qsizetype>(attribute.start, 0, composition.text.size());
+            caretHidden_ = attribute.length == 0;
+        } else if (attribute.type == QInputMethodEvent::TextFormat) {
+            const QTextCharFormat format = qvariant_cast<QTextFormat>(attribute.value).toCharFormat();
+            if (format.isValid()) formats.append({attribute.start, attribute.length, format});
+        }
+    }
+    std::sort(formats.begin(), formats.end(), [](const auto& a, const auto& b) { return a.start < b.start; });
+    view_.setComposition(std::move(composition), std::move(formats));
 }
 
 QVariant PlainTextEditor::inputMethodQuery(Qt::InputMethodQuery query) const {

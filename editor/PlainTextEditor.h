@@ -2,6 +2,7 @@
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
+#include <QKeySequence>
 #include <QPoint>
 #include <functional>
 #include <optional>
@@ -148,8 +149,17 @@ private:
     void followEdit(qsizetype position, qsizetype removed, qsizetype inserted, bool keepAtInsertion = false);
 
     // Moving
+    enum class Move { Left, Right, WordLeft, WordRight, Up, Down, LineStart, LineEnd, BlockStart, BlockEnd, Start, End };
+    struct KeyMove {
+        QKeySequence::StandardKey key;
+        Move move;
+        bool keepAnchor;
+    };
+    // The move a key stands for, if any.
+    static const KeyMove* keyMoveFor(const QKeyEvent* event);
     void moveCursorTo(qsizetype position, bool keepAnchor);
     bool moveByKey(QKeyEvent* event);
+    qsizetype moveTarget(Move move, bool keepAnchor, qsizetype line) const;
     bool moveVertically(bool down, bool keepAnchor);
     void pageUpDown(bool down, bool keepAnchor);
     qsizetype rowEdge(qsizetype position, bool end) const;
@@ -162,6 +172,8 @@ private:
 
     // Input methods
     bool isComposing() const { return view_.composition().has_value(); }
+    bool commitInput(const QInputMethodEvent& event, qsizetype oldCursor);
+    void showComposition(const QInputMethodEvent& event);
     void commitComposition();
     std::optional<qsizetype> compositionOffsetAt(QPointF point) const;
     qsizetype surroundingStart() const;
