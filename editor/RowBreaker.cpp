@@ -41,8 +41,7 @@ bool IsCombiningMark(char32_t codePoint) {
            category == QChar::Mark_Enclosing;
 }
 
-// What QTextLine's line breaking keeps while it fills one line: the line so
-// far, the word being added and the blanks between them.
+// A stretch of a line being filled: its characters and their width.
 struct Span {
     qsizetype length = 0;
     qint64 width = 0;
@@ -185,27 +184,24 @@ RowBreaker::RowEnd RowBreaker::rowEnds(qsizetype start, qint64 width) const {
     return rowEnds(start, width, false);
 }
 
-// QTextLine::layout_helper, step for step, without what plain text in one
-// font never meets (inline objects, separators shown, justification).
-RowBreaker::RowEnd RowBreaker::rowEnds(qsizetype start, qint64 width, bool breakAnywhere) const {
-    const qsizetype size = text_.size();
+// What QTextLine's line breaking keeps while it fills one line.
+struct RowBreaker::Fill {
     Span line;
     Span word;
-    Span blanks;
+    Span blanks;  // between the line and the word
     qint64 softHyphen = 0;
     qint64 committedSoftHyphen = 0;
     // The overhang of the glyph that ends the word, once it matters.
     std::optional<qint64> overhang;
-    std::optional<qsizetype> previousGlyphEnd;  // the glyph before the word being added
     bool lastWasBlank = true;
-    qsizetype position = start;
 
-    const auto newWidth = [&] {
+    qint64 newWidth() const {
         return line.width + word.width + blanks.width + (line.width > 0 ? softHyphen : 0) + overhang.value_or(0);
-    };
+    }
+
     // Takes the word and the blanks before it into the line, unless the line
-    // already holds something and they would not fit.
-    const auto full = [&] {
+    // already holds something and they would not fit: true then.
+    bool full(qint64 width) {
         if (line.length > 0 && newWidth() > width) return true;
         const qint64 oldWidth = line.width;
         line.length += word.length + blanks.length;
@@ -217,88 +213,105 @@ RowBreaker::RowEnd RowBreaker::rowEnds(qsizetype start, qint64 width, bool break
             softHyphen = 0;
         }
         return false;
-    };
-    const auto overhangBefore = [&](qsizetype end) { return metrics_.rightOverhang(codePointBefore(end)); };
+    }
+};
 
-    bool found = false;
-    while (position < size && !found) {
-        overhang.reset();
+// QTextLine::layout_helper, step for step, without what plain text in one
+// font never meets (inline objects, separators shown, justification).
+RowBreaker::RowEnd RowBreaker::rowEnds(qsizetype start, qint64 width, bool breakAnywhere) const {
+    Fill fill;
+    qsizetype position = start;
+    Step step = Step::GoOn;
+    while (position < text_.size() && step == Step::GoOn) {
+        fill.overhang.reset();
         if (has(position, kTab)) {
-            lastWasBlank = true;
-            found = full();
-            if (found) break;
-            blanks.width += metrics_.tabAdvance(line.width + word.width + blanks.width);
-            blanks.length += 1;
-            ++position;
-            found = full();
+            step = addTab(fill, position, width);
         } else if (has(position, kBlank)) {
-            lastWasBlank = true;
-            do {
-                const qsizetype end = unitEnd(position);
-                blanks.width += unitAdvance(position, end);
-                blanks.length += end - position;
-                position = end;
-            } while (position < size && has(position, kBlank) && !has(position, kItemStart));
-            // Blanks that do not fit hang past the edge, and end the line.
-            if (blanks.width > width) {
-                blanks.width = width;
-                found = true;
-            }
+            step = addBlanks(fill, position, width);
         } else {
-            lastWasBlank = false;
-            bool atBreak = false;
-            previousGlyphEnd = position > 0 ? std::optional(position) : std::nullopt;
-            do {
-                const qsizetype end = unitEnd(position);
-                word.width += unitAdvance(position, end);
-                word.length += end - position;
-                position = end;
-                if (position >= size || has(position, kBlank) || has(position, kBreakBefore)) {
-                    atBreak = true;
-                    break;
-                }
-                if (breakAnywhere && has(position, kCharacterBoundary)) break;
-                // A word already too wide ends the line before it, or, first
-                // on the line, has it broken anywhere: the rest of the word
-                // changes neither, and need not be measured (Qt measures it,
-                // which makes long runs without breaks quadratic).
-                if (!breakAnywhere && newWidth() > width) {
-                    if (line.length == 0) return rowEnds(start, width, true);
-                    atBreak = true;
-                    break;
-                }
-            } while (!has(position, kItemStart));
-
-            if ((has(position, kItemStart) || has(position, kBreakBefore)) && text_[position - 1] == QChar::SoftHyphen) {
-                softHyphen = metrics_.softHyphenAdvance();
-            }
-            if (atBreak || breakAnywhere) {
-                if (newWidth() + metrics_.minimumRightOverhang() > width) overhang = overhangBefore(position);
-                if (full()) {
-                    // The line ends before this word: the overhang that counts is
-                    // that of the glyph before it.
-                    if (previousGlyphEnd) overhang = overhangBefore(*previousGlyphEnd);
-                    line.width += committedSoftHyphen;
-                    found = true;
-                    break;
-                }
-            }
-            previousGlyphEnd = position;
+            step = addWord(fill, position, width, breakAnywhere);
         }
     }
-    if (!found) {
-        full();
-        line.width += committedSoftHyphen;
+    if (step == Step::BreakAnywhere) return rowEnds(start, width, true);
+    if (step == Step::GoOn) {
+        fill.full(width);
+        fill.line.width += fill.committedSoftHyphen;
     }
-    if (!overhang && !lastWasBlank) overhang = overhangBefore(position);
-    line.width += overhang.value_or(0);
+    Span& line = fill.line;
+    if (!fill.overhang && !fill.lastWasBlank) fill.overhang = overhangBefore(position);
+    line.width += fill.overhang.value_or(0);
     if (line.length == 0) {
-        line.length += word.length;
-        line.width += word.width;
+        line.length += fill.word.length;
+        line.width += fill.word.width;
     }
     // A line whose words do not fit is broken anywhere instead.
     if (!breakAnywhere && line.width > width) return rowEnds(start, width, true);
-    return {start + line.length, start + line.length + blanks.length};
+    return {start + line.length, start + line.length + fill.blanks.length};
+}
+
+RowBreaker::Step RowBreaker::addTab(Fill& fill, qsizetype& position, qint64 width) const {
+    fill.lastWasBlank = true;
+    if (fill.full(width)) return Step::RowEnds;
+    fill.blanks.width += metrics_.tabAdvance(fill.line.width + fill.word.width + fill.blanks.width);
+    fill.blanks.length += 1;
+    ++position;
+    return fill.full(width) ? Step::RowEnds : Step::GoOn;
+}
+
+RowBreaker::Step RowBreaker::addBlanks(Fill& fill, qsizetype& position, qint64 width) const {
+    fill.lastWasBlank = true;
+    do {
+        const qsizetype end = unitEnd(position);
+        fill.blanks.width += unitAdvance(position, end);
+        fill.blanks.length += end - position;
+        position = end;
+    } while (position < text_.size() && has(position, kBlank) && !has(position, kItemStart));
+    // Blanks that do not fit hang past the edge, and end the line.
+    if (fill.blanks.width <= width) return Step::GoOn;
+    fill.blanks.width = width;
+    return Step::RowEnds;
+}
+
+RowBreaker::Step RowBreaker::addWord(Fill& fill, qsizetype& position, qint64 width, bool breakAnywhere) const {
+    fill.lastWasBlank = false;
+    bool atBreak = false;
+    const std::optional<qsizetype> previousGlyphEnd = position > 0 ? std::optional(position) : std::nullopt;
+    do {
+        const qsizetype end = unitEnd(position);
+        fill.word.width += unitAdvance(position, end);
+        fill.word.length += end - position;
+        position = end;
+        if (position >= text_.size() || has(position, kBlank) || has(position, kBreakBefore)) {
+            atBreak = true;
+            break;
+        }
+        if (breakAnywhere && has(position, kCharacterBoundary)) break;
+        // A word already too wide ends the line before it, or, first on the
+        // line, has it broken anywhere: the rest of the word changes neither,
+        // and need not be measured (Qt measures it, which makes long runs
+        // without breaks quadratic).
+        if (!breakAnywhere && fill.newWidth() > width) {
+            if (fill.line.length == 0) return Step::BreakAnywhere;
+            atBreak = true;
+            break;
+        }
+    } while (!has(position, kItemStart));
+
+    if ((has(position, kItemStart) || has(position, kBreakBefore)) && text_[position - 1] == QChar::SoftHyphen) {
+        fill.softHyphen = metrics_.softHyphenAdvance();
+    }
+    if (!atBreak && !breakAnywhere) return Step::GoOn;
+    if (fill.newWidth() + metrics_.minimumRightOverhang() > width) fill.overhang = overhangBefore(position);
+    if (!fill.full(width)) return Step::GoOn;
+    // The line ends before this word: the overhang that counts is that of
+    // the glyph before it.
+    if (previousGlyphEnd) fill.overhang = overhangBefore(*previousGlyphEnd);
+    fill.line.width += fill.committedSoftHyphen;
+    return Step::RowEnds;
+}
+
+qint64 RowBreaker::overhangBefore(qsizetype end) const {
+    return metrics_.rightOverhang(codePointBefore(end));
 }
 
 }  // namespace hexquill

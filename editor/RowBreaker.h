@@ -49,7 +49,15 @@ private:
     void markItems();
     void markBreaks(bool lettersDigitsAndSpacesOnly);
 
+    struct Fill;
+    // What adding a tab, blanks or a word did to the line being filled.
+    enum class Step { GoOn, RowEnds, BreakAnywhere };
+
     RowEnd rowEnds(qsizetype start, qint64 width, bool breakAnywhere) const;
+    Step addTab(Fill& fill, qsizetype& position, qint64 width) const;
+    Step addBlanks(Fill& fill, qsizetype& position, qint64 width) const;
+    Step addWord(Fill& fill, qsizetype& position, qint64 width, bool breakAnywhere) const;
+    qint64 overhangBefore(qsizetype end) const;
     bool has(qsizetype position, Flag flag) const { return flags_[static_cast<std::size_t>(position)] & flag; }
     // Where the unit (a glyph cluster, as shaping makes it) starting at
     // `position` ends, and its width.
