@@ -83,18 +83,17 @@ void PlainTextEditor::ensurePositionVisible(qsizetype position) {
 }
 
 void PlainTextEditor::setPlainText(const QString& text) {
-    tryOrReportOutOfMemory([&] {
+    const TextControl::CaretChange caretChange(control_);
+    control_.tryOrReportOutOfMemory([&] {
         const QString normalized = NormalizeLineBreaks(text);
-        const CaretChange caretChange(*this);
         view_.setComposition(std::nullopt);
-        changeText(0, buffer_.size(), normalized, [this] { history_.clear(buffer_.size()); });
-        moveCursorTo(0, false);
-        view_.setTop({});
+        if (control_.setPlainText(normalized)) view_.setTop({});
     });
+    verticalX_.reset();
 }
 
 void PlainTextEditor::insertPlainText(const QString& text) {
-    tryOrReportOutOfMemory([&] {
+    control_.tryOrReportOutOfMemory([&] {
         replace(selectionStart(), selectionEnd(), NormalizeLineBreaks(text), EditHistory::Kind::Other);
         ensureCursorVisible();
     });
@@ -105,23 +104,23 @@ void PlainTextEditor::clear() {
 }
 
 void PlainTextEditor::selectAll() {
-    const CaretChange caretChange(*this);
-    anchor_ = 0;
-    cursor_ = buffer_.size();
+    const TextControl::CaretChange caretChange(control_);
+    control_.setAnchor(0);
+    control_.setCursor(buffer_.size());
     verticalX_.reset();
 }
 
 void PlainTextEditor::setSelection(qsizetype anchor, qsizetype cursor) {
-    const CaretChange caretChange(*this);
-    anchor_ = std::clamp<qsizetype>(anchor, 0, buffer_.size());
-    cursor_ = std::clamp<qsizetype>(cursor, 0, buffer_.size());
+    const TextControl::CaretChange caretChange(control_);
+    control_.setAnchor(std::clamp<qsizetype>(anchor, 0, buffer_.size()));
+    control_.setCursor(std::clamp<qsizetype>(cursor, 0, buffer_.size()));
     verticalX_.reset();
     ensureCursorVisible();
 }
 
 void PlainTextEditor::copy() {
     if (!hasSelection()) return;
-    tryOrReportOutOfMemory([&] {
+    control_.tryOrReportOutOfMemory([&] {
         QApplication::clipboard()->setText(selectedText());
     });
 }
@@ -137,74 +136,29 @@ void PlainTextEditor::paste() {
     insertFromMimeData(QApplication::clipboard()->mimeData());
 }
 
-// A step refused for want of memory stays in the history, to be taken
-// once memory allows.
 void PlainTextEditor::undo() {
-    const CaretChange caretChange(*this);
-    tryOrReportOutOfMemory([&] {
-        for (bool joined = true; joined;) {
-            auto step = history_.prepareUndo();
-            if (!step) break;
-            joined = step->edit().joinsPrevious;
-            applyEdit(*step, true);
-        }
-    });
+    const TextControl::CaretChange caretChange(control_);
+    if (!control_.undo()) return;
+    verticalX_.reset();
+    ensureCursorVisible();
 }
 
 void PlainTextEditor::redo() {
-    const CaretChange caretChange(*this);
-    tryOrReportOutOfMemory([&] {
-        do {
-            auto step = history_.prepareRedo();
-            if (!step) break;
-            applyEdit(*step, false);
-        } while (history_.redoJoinsLast());
-    });
+    const TextControl::CaretChange caretChange(control_);
+    if (!control_.redo()) return;
+    verticalX_.reset();
+    ensureCursorVisible();
 }
 
 // ---- Editing
 
-// Replaces [from, to) with `text` as one undo step, the caret after it.
-// False when the memory for it could not be had; the text is then as it was.
+// An edit the user makes: one undo step, the caret after it. False when
+// the memory for it could not be had; the text is then as it was.
 bool PlainTextEditor::replace(qsizetype from, qsizetype to, const QString& text, EditHistory::Kind kind,
                               EditOrigin origin) {
-    if (from == to && text.isEmpty()) return true;
-    const CaretChange caretChange(*this);
-    const bool made = tryOrReportOutOfMemory([&] {
-        TextEdit edit{from, buffer_.mid(from, to - from), text, origin.caretBeforeEdit,
-                      origin.pasted && from == 0 && to == 0,
-                      !origin.replacedByInputMethod && caretChange.oldCursor() == from && to > from};
-        changeText(from, to - from, text, [&] {
-            try {
-                history_.record(edit, kind, buffer_.size());
-            } catch (const std::bad_alloc&) {
-                // The history could not keep the step; without it, it would
-                // undo the wrong text.
-                history_.clear(buffer_.size());
-            }
-            cursor_ = anchor_ = from + text.size();
-        });
-    });
-    if (!made) return false;
+    if (!control_.replace(from, to, text, kind, origin)) return false;
     verticalX_.reset();
     return true;
-}
-
-// Makes an undo step, or takes it back. The step is committed as soon as
-// the text has changed, so that text and history agree whatever fails
-// afterwards.
-void PlainTextEditor::applyEdit(EditHistory::PendingStep& step, bool undoing) {
-    const TextEdit edit = step.edit();  // shares its strings: the step moves when committed
-    const QString& remove = undoing ? edit.inserted : edit.removed;
-    const QString& insert = undoing ? edit.removed : edit.inserted;
-    const CaretChange caretChange(*this);
-    view_.setComposition(std::nullopt);
-    changeText(edit.position, remove.size(), insert, [&step] { step.commit(); }, undoing && edit.caretBeforeRemoved);
-    cursor_ = anchor_ = undoing ? edit.caretAfterUndo() : edit.caretAfterRedo();
-    if (undoing && edit.pastedAtTextStart) cursor_ = anchor_ = buffer_.lineEnd(0) + 1;
-    cursor_ = anchor_ = std::clamp<qsizetype>(cursor_, 0, buffer_.size());
-    verticalX_.reset();
-    ensureCursorVisible();
 }
 
 void PlainTextEditor::insertTyped(const QString& text) {
@@ -215,7 +169,7 @@ void PlainTextEditor::insertTyped(const QString& text) {
 // A paste or a drop: plain text only, and an empty one changes nothing.
 void PlainTextEditor::insertFromMimeData(const QMimeData* data) {
     if (data == nullptr || !data->hasText()) return;
-    tryOrReportOutOfMemory([&] {
+    control_.tryOrReportOutOfMemory([&] {
         const QString text = NormalizeLineBreaks(data->text());
         if (!text.isEmpty()) replace(selectionStart(), selectionEnd(), text, EditHistory::Kind::Other, {.pasted = true});
         ensureCursorVisible();
@@ -233,9 +187,10 @@ void PlainTextEditor::deleteCharacter(bool forward) {
         removeSelectedText();
         return;
     }
-    const qsizetype other = forward ? navigation_.nextCharacter(cursor_) : navigation_.previousCodePoint(cursor_);
-    const qsizetype from = std::min(cursor_, other);
-    const qsizetype to = std::max(cursor_, other);
+    const qsizetype caret = cursorPosition();
+    const qsizetype other = forward ? navigation_.nextCharacter(caret) : navigation_.previousCodePoint(caret);
+    const qsizetype from = std::min(caret, other);
+    const qsizetype to = std::max(caret, other);
     if (from == to) return;
     const bool lineBreak = buffer_.lineOf(from) != buffer_.lineOf(to);
     replace(from, to, QString(), lineBreak ? EditHistory::Kind::Other : EditHistory::Kind::CharacterRemoved);
@@ -244,75 +199,15 @@ void PlainTextEditor::deleteCharacter(bool forward) {
 // Ctrl+Backspace and the like: the selection, or else up to `position`.
 void PlainTextEditor::removeTo(qsizetype position) {
     verticalX_.reset();
-    if (!hasSelection()) cursor_ = position;
+    if (!hasSelection()) control_.setCursor(position);
     removeSelectedText();
-}
-
-// The one way the text changes. Once the text has, `changed` runs (the
-// history takes the step) before anything else can fail, so that the two
-// agree; then the remembered click selections, the view and screen readers
-// follow. Throws std::bad_alloc, with nothing changed, when the text
-// cannot be had.
-void PlainTextEditor::changeText(qsizetype position, qsizetype removed, const QString& inserted,
-                                 const std::function<void()>& changed, bool keepAtInsertion) {
-    const QString removedText = QAccessible::isActive() ? buffer_.mid(position, removed) : QString();
-    const qsizetype linesBefore = buffer_.lineCount();
-    buffer_.replace(position, removed, inserted);
-    changed();
-    followEdit(position, removed, inserted.size(), keepAtInsertion);
-    view_.textReplaced(position, removed, inserted.size(),
-                       buffer_.lineCount() != linesBefore || inserted.contains(u'\n'));
-    if (!QAccessible::isActive()) return;
-    // As QPlainTextEdit tells them.
-    if (removed == 0 && !inserted.isEmpty()) {
-        QAccessibleTextInsertEvent event(this, static_cast<int>(position), inserted);
-        QAccessible::updateAccessibility(&event);
-    } else if (removed > 0 && inserted.isEmpty()) {
-        QAccessibleTextRemoveEvent event(this, static_cast<int>(position), removedText);
-        QAccessible::updateAccessibility(&event);
-    } else if (removed > 0) {
-        QAccessibleTextUpdateEvent event(this, static_cast<int>(position), removedText, inserted);
-        QAccessible::updateAccessibility(&event);
-    }
-}
-
-void PlainTextEditor::followEdit(qsizetype position, qsizetype removed, qsizetype inserted, bool keepAtInsertion) {
-    // QTextCursor's rule: a removed range collapses to its start, and an
-    // insertion pushes on whatever stands after it, and at it unless the
-    // insertion puts back text removed from after a caret.
-    const auto follow = [](std::optional<ClickedSelection>& tracked, qsizetype at, qsizetype change, bool keep) {
-        if (!tracked) return;
-        for (qsizetype* p : {&tracked->anchor, &tracked->cursor}) {
-            if (*p > at || (*p == at && !keep)) *p = change < 0 && *p < at - change ? at : *p + change;
-        }
-        if (tracked->anchor == tracked->cursor) tracked.reset();
-    };
-    for (auto* tracked : {&clickedWord_, &clickedLine_}) {
-        if (removed > 0) follow(*tracked, position, -removed, false);
-        if (inserted > 0) follow(*tracked, position, inserted, keepAtInsertion);
-    }
-}
-
-bool PlainTextEditor::tryOrReportOutOfMemory(const std::function<void()>& action) {
-    try {
-        action();
-        return true;
-    } catch (const std::bad_alloc&) {
-        Q_EMIT outOfMemory();
-        return false;
-    }
 }
 
 // ---- Moving
 
 void PlainTextEditor::moveCursorTo(qsizetype position, bool keepAnchor) {
-    cursor_ = std::clamp<qsizetype>(position, 0, buffer_.size());
+    control_.moveCursorTo(position, keepAnchor);
     verticalX_.reset();
-    if (!keepAnchor) {
-        anchor_ = cursor_;
-        clickedWord_.reset();
-        clickedLine_.reset();
-    }
 }
 
 qsizetype PlainTextEditor::rowEdge(qsizetype position, bool end) const {
@@ -325,14 +220,14 @@ qsizetype PlainTextEditor::rowEdge(qsizetype position, bool end) const {
 }
 
 bool PlainTextEditor::moveVertically(bool down, bool keepAnchor) {
-    const EditorView::RowRef row = view_.rowAt(cursor_);
+    const EditorView::RowRef row = view_.rowAt(cursorPosition());
     const auto target = down ? view_.nextRow(row) : view_.previousRow(row);
     if (!target) return false;
-    const qreal x = verticalX_.value_or(view_.xOf(cursor_));
+    const qreal x = verticalX_.value_or(view_.xOf(cursorPosition()));
     const qsizetype position = view_.positionInRow(*target, x);
-    const bool moved = position != cursor_;
-    cursor_ = position;
-    if (!keepAnchor) anchor_ = cursor_;
+    const bool moved = position != cursorPosition();
+    control_.setCursor(position);
+    if (!keepAnchor) control_.setAnchor(cursorPosition());
     verticalX_ = x;
     return moved;
 }
@@ -374,9 +269,9 @@ bool PlainTextEditor::moveByKey(QKeyEvent* event) {
     if (keyMove == nullptr) return false;
     Move move = keyMove->move;
     const bool keep = keyMove->keepAnchor;
-    const CaretChange caretChange(*this);
+    const TextControl::CaretChange caretChange(control_);
 
-    const EditorView::RowRef row = view_.rowAt(cursor_);
+    const EditorView::RowRef row = view_.rowAt(cursorPosition());
     // Selecting a line up from the first row, or down from the last, goes
     // to the text's start or end.
     if (keep && move == Move::Up && !view_.previousRow(row)) move = Move::Start;
@@ -384,8 +279,8 @@ bool PlainTextEditor::moveByKey(QKeyEvent* event) {
     if (move == Move::Up || move == Move::Down) {
         moveVertically(move == Move::Down, keep);
     } else {
-        cursor_ = moveTarget(move, keep, row.line);
-        if (!keep) anchor_ = cursor_;
+        control_.setCursor(moveTarget(move, keep, row.line));
+        if (!keep) control_.setAnchor(cursorPosition());
         verticalX_.reset();
     }
     ensureCursorVisible();
@@ -401,14 +296,14 @@ qsizetype PlainTextEditor::moveTarget(Move move, bool keepAnchor, qsizetype line
         case Move::Left:
         case Move::Right:
             if (!keepAnchor && hasSelection()) return forward ? selectionEnd() : selectionStart();
-            return forward ? navigation_.nextCharacter(cursor_) : navigation_.previousCharacter(cursor_);
+            return forward ? navigation_.nextCharacter(cursorPosition()) : navigation_.previousCharacter(cursorPosition());
         case Move::WordLeft:
         case Move::WordRight:
-            return forward ? navigation_.nextWord(cursor_) : navigation_.previousWord(cursor_);
+            return forward ? navigation_.nextWord(cursorPosition()) : navigation_.previousWord(cursorPosition());
         case Move::LineStart:
-            return rowEdge(cursor_, false);
+            return rowEdge(cursorPosition(), false);
         case Move::LineEnd:
-            return rowEdge(cursor_, true);
+            return rowEdge(cursorPosition(), true);
         case Move::BlockStart:
             return buffer_.lineStart(line);
         case Move::BlockEnd:
@@ -421,14 +316,14 @@ qsizetype PlainTextEditor::moveTarget(Move move, bool keepAnchor, qsizetype line
 }
 
 qreal PlainTextEditor::caretTop() const {
-    return view_.rowY(view_.rowAt(cursor_));
+    return view_.rowY(view_.rowAt(cursorPosition()));
 }
 
 // QPlainTextEdit's page step: the row that did not fit comes to the top,
 // and the caret goes down row by row until it is as far down the viewport
 // as it was.
 void PlainTextEditor::pageUpDown(bool down, bool keepAnchor) {
-    const CaretChange caretChange(*this);
+    const TextControl::CaretChange caretChange(control_);
     if (!pageCaretY_) {
         ensureCursorVisible();
         pageCaretY_ = caretTop();
@@ -457,19 +352,26 @@ void PlainTextEditor::pageUpDown(bool down, bool keepAnchor) {
 }
 
 void PlainTextEditor::selectWordAt(qsizetype position) {
-    cursor_ = anchor_ = position;
-    if (const auto start = navigation_.startOfWord(position)) cursor_ = anchor_ = *start;
-    if (const auto end = navigation_.endOfWord(cursor_)) cursor_ = *end;
+    control_.setCaret(position);
+    if (const auto start = navigation_.startOfWord(position)) control_.setCaret(*start);
+    if (const auto end = navigation_.endOfWord(cursorPosition())) control_.setCursor(*end);
+}
+
+// What a double or triple click just selected, for a later drag or
+// shift-click to extend.
+std::optional<TextControl::ClickedSelection> PlainTextEditor::clickedSelection() const {
+    if (!hasSelection()) return std::nullopt;
+    return TextControl::ClickedSelection{anchorPosition(), cursorPosition(), view_.xOf(cursorPosition())};
 }
 
 // A drag or shift-click after a double click selects whole words.
 void PlainTextEditor::extendByWords(qsizetype position, qreal x) {
-    const ClickedSelection word = *clickedWord_;
+    const TextControl::ClickedSelection word = *control_.clickedWord();
     const qsizetype wordStart = std::min(word.anchor, word.cursor);
     const qsizetype wordEnd = std::max(word.anchor, word.cursor);
     if (position >= wordStart && position <= wordEnd) {
-        anchor_ = word.anchor;
-        cursor_ = word.cursor;
+        control_.setAnchor(word.anchor);
+        control_.setCursor(word.cursor);
         verticalX_ = word.x;
         return;
     }
@@ -480,28 +382,28 @@ void PlainTextEditor::extendByWords(qsizetype position, qreal x) {
     const qreal startX = view_.xOf(*start);
     const qreal endX = view_.xOf(*end);
     if (x < startX || x > endX) return;
-    anchor_ = position < word.cursor ? wordEnd : wordStart;
-    cursor_ = x - startX < endX - x ? *start : *end;
+    control_.setAnchor(position < word.cursor ? wordEnd : wordStart);
+    control_.setCursor(x - startX < endX - x ? *start : *end);
     verticalX_.reset();
     setClipboardSelection();
 }
 
 // A drag or shift-click after a triple click selects whole lines.
 void PlainTextEditor::extendByLines(qsizetype position) {
-    const ClickedSelection lines = *clickedLine_;
+    const TextControl::ClickedSelection lines = *control_.clickedLine();
     if (position >= lines.anchor && position <= lines.cursor) {
-        anchor_ = lines.anchor;
-        cursor_ = lines.cursor;
+        control_.setAnchor(lines.anchor);
+        control_.setCursor(lines.cursor);
         verticalX_ = lines.x;
         return;
     }
     const qsizetype line = buffer_.lineOf(position);
     if (position < lines.cursor) {
-        anchor_ = lines.cursor;
-        cursor_ = buffer_.lineStart(line);
+        control_.setAnchor(lines.cursor);
+        control_.setCursor(buffer_.lineStart(line));
     } else {
-        anchor_ = lines.anchor;
-        cursor_ = navigation_.nextCharacter(buffer_.lineEnd(line));
+        control_.setAnchor(lines.anchor);
+        control_.setCursor(navigation_.nextCharacter(buffer_.lineEnd(line)));
     }
     verticalX_.reset();
     setClipboardSelection();
@@ -534,14 +436,14 @@ std::optional<qsizetype> PlainTextEditor::compositionOffsetAt(QPointF point) con
 
 // Where the text given to an input method starts: Qt gives the whole line.
 qsizetype PlainTextEditor::surroundingStart() const {
-    const qsizetype line = buffer_.lineOf(cursor_);
+    const qsizetype line = buffer_.lineOf(cursorPosition());
     const qsizetype start = buffer_.lineStart(line);
     if (buffer_.lineEnd(line) - start <= 2 * kSurroundingReach) return start;
-    return std::max(start, cursor_ - kSurroundingReach);
+    return std::max(start, cursorPosition() - kSurroundingReach);
 }
 
 void PlainTextEditor::inputMethodEvent(QInputMethodEvent* event) {
-    const CaretChange caretChange(*this);
+    const TextControl::CaretChange caretChange(control_);
     const QString composing = isComposing() ? view_.composition()->text : QString();
     const bool gettingInput = !event->commitString().isEmpty() || event->preeditString() != composing ||
                               event->replacementLength() > 0;
@@ -557,8 +459,8 @@ void PlainTextEditor::inputMethodEvent(QInputMethodEvent* event) {
     for (const QInputMethodEvent::Attribute& attribute : event->attributes()) {
         if (attribute.type != QInputMethodEvent::Selection) continue;
         const qsizetype base = surroundingStart();
-        anchor_ = std::clamp<qsizetype>(base + attribute.start, 0, buffer_.size());
-        cursor_ = std::clamp<qsizetype>(anchor_ + attribute.length, 0, buffer_.size());
+        control_.setAnchor(std::clamp<qsizetype>(base + attribute.start, 0, buffer_.size()));
+        control_.setCursor(std::clamp<qsizetype>(anchorPosition() + attribute.length, 0, buffer_.size()));
     }
 
     // Even an empty event sets the column Up and Down keep to, as in Qt.
@@ -607,7 +509,7 @@ bool PlainTextEditor::commitInput(const QInputMethodEvent& event, qsizetype oldC
     } else if (caret >= replaceFrom) {
         caret = replaceFrom + commit.size();
     }
-    cursor_ = anchor_ = caret;
+    control_.setCaret(caret);
     return true;
 }
 
@@ -616,7 +518,7 @@ bool PlainTextEditor::commitInput(const QInputMethodEvent& event, qsizetype oldC
 void PlainTextEditor::showComposition(const QInputMethodEvent& event) {
     caretHidden_ = false;
     if (event.preeditString().isEmpty()) return;
-    Composition composition{cursor_, event.preeditString(), event.preeditString().size()};
+    Composition composition{cursorPosition(), event.preeditString(), event.preeditString().size()};
     QList<QTextLayout::FormatRange> formats;
     for (const QInputMethodEvent::Attribute& attribute : event.attributes()) {
         if (attribute.type == QInputMethodEvent::Cursor) {
@@ -649,11 +551,11 @@ QRectF PlainTextEditor::inputMethodRect(qsizetype position) const {
 
 QVariant PlainTextEditor::inputMethodQuery(Qt::InputMethodQuery query, QVariant argument) const {
     const qsizetype base = surroundingStart();
-    const qsizetype line = buffer_.lineOf(cursor_);
+    const qsizetype line = buffer_.lineOf(cursorPosition());
     const qsizetype lineEnd = buffer_.lineEnd(line);
     const qsizetype end = lineEnd - buffer_.lineStart(line) <= 2 * kSurroundingReach
                               ? lineEnd
-                              : std::min(lineEnd, cursor_ + kSurroundingReach);
+                              : std::min(lineEnd, cursorPosition() + kSurroundingReach);
     const auto positionAtArgument = [&]() -> std::optional<qsizetype> {
         if (argument.userType() != QMetaType::QPointF || argument.toPointF().isNull()) return std::nullopt;
         return view_.positionAt(argument.toPointF() - viewport()->pos());
@@ -667,19 +569,19 @@ QVariant PlainTextEditor::inputMethodQuery(Qt::InputMethodQuery query, QVariant 
         case Qt::ImInputItemClipRectangle:
             return QAbstractScrollArea::inputMethodQuery(query);
         case Qt::ImCursorRectangle:
-            return inputMethodRect(cursor_);
+            return inputMethodRect(cursorPosition());
         case Qt::ImAnchorRectangle:
-            return inputMethodRect(anchor_);
+            return inputMethodRect(anchorPosition());
         case Qt::ImFont:
             return view_.font();
         case Qt::ImMaximumTextLength:
             return QVariant();  // no limit
         case Qt::ImCursorPosition:
-            return static_cast<int>(positionAtArgument().value_or(cursor_) - base);
+            return static_cast<int>(positionAtArgument().value_or(cursorPosition()) - base);
         case Qt::ImAnchorPosition:
-            return static_cast<int>(std::clamp(anchor_, base, end) - base);
+            return static_cast<int>(std::clamp(anchorPosition(), base, end) - base);
         case Qt::ImAbsolutePosition:
-            return static_cast<qlonglong>(positionAtArgument().value_or(cursor_));
+            return static_cast<qlonglong>(positionAtArgument().value_or(cursorPosition()));
         case Qt::ImSurroundingText:
             return buffer_.mid(base, end - base);
         case Qt::ImCurrentSelection:
@@ -688,12 +590,12 @@ QVariant PlainTextEditor::inputMethodQuery(Qt::InputMethodQuery query, QVariant 
         // side of it, and never reaches across the caret.
         case Qt::ImTextBeforeCursor: {
             const qsizetype reach = argument.isValid() ? argument.toInt() : 1024;
-            const qsizetype from = reach < 0 ? buffer_.lineStart(line) : std::max<qsizetype>(0, cursor_ - reach);
-            return buffer_.mid(from, cursor_ - from);
+            const qsizetype from = reach < 0 ? buffer_.lineStart(line) : std::max<qsizetype>(0, cursorPosition() - reach);
+            return buffer_.mid(from, cursorPosition() - from);
         }
         case Qt::ImTextAfterCursor: {
             const qsizetype reach = argument.isValid() ? argument.toInt() : 1024;
-            return buffer_.mid(cursor_, reach < 0 ? lineEnd - cursor_ : reach);
+            return buffer_.mid(cursorPosition(), reach < 0 ? lineEnd - cursorPosition() : reach);
         }
         default:
             return QVariant();
@@ -711,34 +613,51 @@ void PlainTextEditor::relayout() {
 void PlainTextEditor::ensureCursorVisible() {
     // Qt scrolls only when the caret is out of sight, and then to the row
     // where a composition starts, though its caret may be on the next.
-    if (!view_.isCaretInSight(cursor_)) view_.ensureVisible(cursor_);
+    if (!view_.isCaretInSight(cursorPosition())) view_.ensureVisible(cursorPosition());
     viewport()->update();
     updateMicroFocus();
 }
 
-PlainTextEditor::CaretChange::CaretChange(PlainTextEditor& editor)
-    : editor_(editor), oldCursor_(editor.cursor_), oldAnchor_(editor.anchor_) {
-    ++editor_.caretChanges_;
+// After the text changed: the view finds its rows again, screen readers
+// hear of it as QPlainTextEdit tells them.
+void PlainTextEditor::textChanged(qsizetype position, qsizetype removed, const QString& removedText,
+                                  const QString& inserted, bool linesChanged) {
+    view_.textReplaced(position, removed, inserted.size(), linesChanged);
+    if (!QAccessible::isActive()) return;
+    if (removed == 0 && !inserted.isEmpty()) {
+        QAccessibleTextInsertEvent event(this, static_cast<int>(position), inserted);
+        QAccessible::updateAccessibility(&event);
+    } else if (removed > 0 && inserted.isEmpty()) {
+        QAccessibleTextRemoveEvent event(this, static_cast<int>(position), removedText);
+        QAccessible::updateAccessibility(&event);
+    } else if (removed > 0) {
+        QAccessibleTextUpdateEvent event(this, static_cast<int>(position), removedText, inserted);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
-// Only the outermost change tells, once, of where the caret ended.
-PlainTextEditor::CaretChange::~CaretChange() {
-    if (--editor_.caretChanges_ == 0) editor_.cursorChanged(oldCursor_, oldAnchor_);
+// An undo or redo ends a composition.
+void PlainTextEditor::historyStepComing() {
+    view_.setComposition(std::nullopt);
+}
+
+void PlainTextEditor::memoryRanOut() {
+    Q_EMIT outOfMemory();
 }
 
 // After the caret or the anchor may have moved: screen readers and input
 // methods hear of it, the caret shows at once.
-void PlainTextEditor::cursorChanged(qsizetype oldCursor, qsizetype oldAnchor) {
+void PlainTextEditor::caretChanged(qsizetype oldCursor, qsizetype oldAnchor) {
     // Page steps remember where the caret stood until it moves.
-    if (cursor_ != oldCursor) pageCaretY_.reset();
+    if (cursorPosition() != oldCursor) pageCaretY_.reset();
     caretOn_ = hasFocus();
-    if (QAccessible::isActive() && (cursor_ != oldCursor || anchor_ != oldAnchor)) {
+    if (QAccessible::isActive() && (cursorPosition() != oldCursor || anchorPosition() != oldAnchor)) {
         if (hasSelection() || oldCursor != oldAnchor) {
-            QAccessibleTextSelectionEvent selected(this, static_cast<int>(anchor_), static_cast<int>(cursor_));
+            QAccessibleTextSelectionEvent selected(this, static_cast<int>(anchorPosition()), static_cast<int>(cursorPosition()));
             QAccessible::updateAccessibility(&selected);
         }
-        if (cursor_ != oldCursor) {
-            QAccessibleTextCursorEvent moved(this, static_cast<int>(cursor_));
+        if (cursorPosition() != oldCursor) {
+            QAccessibleTextCursorEvent moved(this, static_cast<int>(cursorPosition()));
             QAccessible::updateAccessibility(&moved);
         }
     }
@@ -749,7 +668,7 @@ void PlainTextEditor::cursorChanged(qsizetype oldCursor, qsizetype oldAnchor) {
 void PlainTextEditor::setClipboardSelection() {
     QClipboard* clipboard = QApplication::clipboard();
     if (!hasSelection() || !clipboard->supportsSelection()) return;
-    tryOrReportOutOfMemory([&] {
+    control_.tryOrReportOutOfMemory([&] {
         clipboard->setText(selectedText(), QClipboard::Selection);
     });
 }
@@ -778,7 +697,7 @@ bool PlainTextEditor::event(QEvent* event) {
     }
     if (event->type() == QEvent::ContextMenu && static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) {
         ensureCursorVisible();
-        const QPoint at = view_.caretRect(cursor_).center();
+        const QPoint at = view_.caretRect(cursorPosition()).center();
         QContextMenuEvent atCaret(QContextMenuEvent::Keyboard, at, viewport()->mapToGlobal(at));
         contextMenuEvent(&atCaret);
         return true;
@@ -801,7 +720,7 @@ void PlainTextEditor::paintEvent(QPaintEvent* event) {
     if (dropCaret_) {
         highlights.caret = dropCaret_;
     } else if (caretOn_ && !caretHidden_ && hasFocus()) {
-        highlights.caret = cursor_;
+        highlights.caret = cursorPosition();
     }
     view_.paint(painter, event->rect(), palette(), highlights);
 }
@@ -861,12 +780,12 @@ void PlainTextEditor::keyPressEvent(QKeyEvent* event) {
         } else if (event->matches(QKeySequence::Backspace)) {
             deleteCharacter(false);
         } else if (event->matches(QKeySequence::DeleteEndOfWord)) {
-            removeTo(navigation_.nextWord(cursor_));
+            removeTo(navigation_.nextWord(cursorPosition()));
         } else if (event->matches(QKeySequence::DeleteStartOfWord)) {
-            removeTo(navigation_.previousWord(cursor_));
+            removeTo(navigation_.previousWord(cursorPosition()));
         } else if (event->matches(QKeySequence::DeleteEndOfLine)) {
-            const qsizetype lineEnd = buffer_.lineEnd(buffer_.lineOf(cursor_));
-            removeTo(cursor_ == lineEnd - 1 ? navigation_.nextCharacter(cursor_) : lineEnd);
+            const qsizetype lineEnd = buffer_.lineEnd(buffer_.lineOf(cursorPosition()));
+            removeTo(cursorPosition() == lineEnd - 1 ? navigation_.nextCharacter(cursorPosition()) : lineEnd);
         } else if (IsAcceptableInput(*event)) {
             insertTyped(event->text());
         } else {
@@ -891,22 +810,22 @@ void PlainTextEditor::mousePressEvent(QMouseEvent* event) {
         event->ignore();
         return;
     }
-    const CaretChange caretChange(*this);
+    const TextControl::CaretChange caretChange(control_);
     selectingWithMouse_ = true;
     commitComposition();
     if (tripleClickTimer_.isActive() && isNearTripleClickPoint(event->position())) {
-        const qsizetype line = buffer_.lineOf(cursor_);
-        anchor_ = buffer_.lineStart(line);
-        cursor_ = navigation_.nextCharacter(buffer_.lineEnd(line));
-        clickedLine_ = hasSelection() ? std::optional(ClickedSelection{anchor_, cursor_, view_.xOf(cursor_)}) : std::nullopt;
+        const qsizetype line = buffer_.lineOf(cursorPosition());
+        control_.setAnchor(buffer_.lineStart(line));
+        control_.setCursor(navigation_.nextCharacter(buffer_.lineEnd(line)));
+        control_.clickedLine() = clickedSelection();
         tripleClickTimer_.stop();
         verticalX_.reset();
     } else {
         const qsizetype position = view_.positionAt(event->position());
         if (event->modifiers() == Qt::ShiftModifier) {
-            if (clickedLine_) {
+            if (control_.clickedLine()) {
                 extendByLines(position);
-            } else if (clickedWord_) {
+            } else if (control_.clickedWord()) {
                 extendByWords(position, event->position().x());
             } else {
                 moveCursorTo(position, true);
@@ -947,7 +866,7 @@ void PlainTextEditor::mouseMoveEvent(QMouseEvent* event) {
         if ((position - pressPosition_).manhattanLength() > QApplication::startDragDistance()) startDrag();
         return;
     }
-    const CaretChange caretChange(*this);
+    const TextControl::CaretChange caretChange(control_);
     qsizetype target = view_.positionAt(event->position());
     if (isComposing()) {
         const qsizetype pressedAt = view_.positionAt(pressPosition_);
@@ -957,9 +876,9 @@ void PlainTextEditor::mouseMoveEvent(QMouseEvent* event) {
             moveCursorTo(view_.positionAt(pressPosition_), false);
         }
     }
-    if (clickedLine_) {
+    if (control_.clickedLine()) {
         extendByLines(target);
-    } else if (clickedWord_) {
+    } else if (control_.clickedWord()) {
         extendByWords(target, event->position().x());
     } else if (selectingWithMouse_ && !isComposing()) {
         moveCursorTo(target, true);
@@ -974,18 +893,18 @@ void PlainTextEditor::mouseReleaseEvent(QMouseEvent* event) {
             return;
         }
     }
-    const CaretChange caretChange(*this);
+    const TextControl::CaretChange caretChange(control_);
     if (mightStartDrag_ && event->button() == Qt::LeftButton) {
         selectingWithMouse_ = false;
         mightStartDrag_ = false;
-        cursor_ = anchor_ = view_.positionAt(event->position());
+        control_.setCaret(view_.positionAt(event->position()));
         verticalX_.reset();
     }
     if (selectingWithMouse_) {
         selectingWithMouse_ = false;
         setClipboardSelection();
     } else if (event->button() == Qt::MiddleButton && QApplication::clipboard()->supportsSelection()) {
-        cursor_ = anchor_ = view_.positionAt(event->position());
+        control_.setCaret(view_.positionAt(event->position()));
         verticalX_.reset();
         insertFromMimeData(QApplication::clipboard()->mimeData(QClipboard::Selection));
     }
@@ -1002,12 +921,12 @@ void PlainTextEditor::mouseDoubleClickEvent(QMouseEvent* event) {
     }
     mightStartDrag_ = false;
     commitComposition();
-    const CaretChange caretChange(*this);
+    const TextControl::CaretChange caretChange(control_);
     const qsizetype position = view_.positionAt(event->position());
-    cursor_ = anchor_ = position;
+    control_.setCaret(position);
     const EditorView::Row row = view_.row(view_.rowAt(position));
     if (row.end > row.start) selectWordAt(position);
-    clickedWord_ = hasSelection() ? std::optional(ClickedSelection{anchor_, cursor_, view_.xOf(cursor_)}) : std::nullopt;
+    control_.clickedWord() = clickedSelection();
     tripleClickPoint_ = {view_.top(), event->position(), view_.pointInTopLine(event->position())};
     tripleClickTimer_.start(QApplication::doubleClickInterval(), this);
     setClipboardSelection();
@@ -1029,7 +948,7 @@ void PlainTextEditor::timerEvent(QTimerEvent* event) {
     if (event->timerId() == blinkTimer_.timerId()) {
         caretOn_ = !caretOn_;
         if (hasSelection() && !style()->styleHint(QStyle::SH_BlinkCursorWhenTextSelected, nullptr, this)) caretOn_ = false;
-        viewport()->update(view_.caretRect(cursor_).adjusted(-1, 0, 1, 0));
+        viewport()->update(view_.caretRect(cursorPosition()).adjusted(-1, 0, 1, 0));
     } else if (event->timerId() == tripleClickTimer_.timerId()) {
         tripleClickTimer_.stop();
     } else if (event->timerId() == autoScrollTimer_.timerId()) {
@@ -1068,9 +987,9 @@ void PlainTextEditor::contextMenuEvent(QContextMenuEvent* event) {
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     // Qt's own texts, so that they come in the interface's language.
-    connect(AddMenuAction(*menu, MenuText("&Undo", QKeySequence::Undo), "edit-undo", "edit-undo", history_.canUndo()), &QAction::triggered,
+    connect(AddMenuAction(*menu, MenuText("&Undo", QKeySequence::Undo), "edit-undo", "edit-undo", control_.canUndo()), &QAction::triggered,
             this, &PlainTextEditor::undo);
-    connect(AddMenuAction(*menu, MenuText("&Redo", QKeySequence::Redo), "edit-redo", "edit-redo", history_.canRedo()), &QAction::triggered,
+    connect(AddMenuAction(*menu, MenuText("&Redo", QKeySequence::Redo), "edit-redo", "edit-redo", control_.canRedo()), &QAction::triggered,
             this, &PlainTextEditor::redo);
     menu->addSeparator();
     connect(AddMenuAction(*menu, MenuText("Cu&t", QKeySequence::Cut), "edit-cut", "edit-cut", hasSelection()), &QAction::triggered, this,
@@ -1156,8 +1075,8 @@ void PlainTextEditor::dropEvent(QDropEvent* event) {
         return;
     }
     // One notice of where the caret ends, after the edit moved it.
-    const CaretChange caretChange(*this);
-    tryOrReportOutOfMemory([&] {
+    const TextControl::CaretChange caretChange(control_);
+    control_.tryOrReportOutOfMemory([&] {
         qsizetype at = view_.positionAt(event->position());
         const QString text = NormalizeLineBreaks(event->mimeData()->text());
         if (event->dropAction() == Qt::MoveAction && event->source() == viewport() && hasSelection()) {
@@ -1170,9 +1089,9 @@ void PlainTextEditor::dropEvent(QDropEvent* event) {
             const qsizetype insertAt = at < from ? at : (at > to ? at - (to - from) : from);
             span.insert(insertAt - spanFrom, text);
             replace(spanFrom, spanTo, span, EditHistory::Kind::Other, {.caretBeforeEdit = at});
-            cursor_ = anchor_ = insertAt + text.size();
+            control_.setCaret(insertAt + text.size());
         } else {
-            cursor_ = anchor_ = at;
+            control_.setCaret(at);
             replace(at, at, text, EditHistory::Kind::Other, {.pasted = true});
         }
         event->acceptProposedAction();

@@ -7,34 +7,28 @@
 #include <functional>
 #include <optional>
 
-#include "editor/EditHistory.h"
 #include "editor/EditorView.h"
 #include "editor/TextBuffer.h"
+#include "editor/TextControl.h"
 #include "editor/TextNavigation.h"
 
 class QMimeData;
 
 namespace hexquill {
 
-// How an edit of the editor came about, for where its undo leaves the caret.
-struct EditOrigin {
-    std::optional<qsizetype> caretBeforeEdit = std::nullopt;  // where the caret stood, when away from the edit
-    bool pasted = false;
-    // The input method named the text to replace; the caret did not select it.
-    bool replacedByInputMethod = false;
-};
-
 // A plain multi-line text editor that stays quick on pastes of many
 // megabytes, including lines of millions of characters: the text is kept in
-// one piece with its lines indexed, and only the rows on the screen are laid
-// out. Typing (input methods included), selection with keys and mouse, the
+// pieces with its lines indexed, so that an edit costs what it changes, and
+// only the rows on the screen are laid out. The text, the caret and undo
+// are a TextControl's; the widget handles the events, paints and scrolls.
+// Typing (input methods included), selection with keys and mouse, the
 // clipboard, drag and drop, undo, screen readers and the usual context menu
 // work as in Qt's QPlainTextEdit, which it follows step for step.
 //
 // Its scope is what the main window needs: plain text only, no formats;
 // word wrap always on, so there is no horizontal scrolling; no scroll bars;
 // no overwrite mode, no read-only mode, no line numbers.
-class PlainTextEditor : public QAbstractScrollArea {
+class PlainTextEditor : public QAbstractScrollArea, private TextControl::Client {
     Q_OBJECT
 
 public:
@@ -49,8 +43,8 @@ public:
     // next change.
     std::vector<QStringView> textPieces() const { return buffer_.pieces(); }
     QString selectedText() const;
-    qsizetype cursorPosition() const { return cursor_; }
-    qsizetype anchorPosition() const { return anchor_; }
+    qsizetype cursorPosition() const { return control_.cursor(); }
+    qsizetype anchorPosition() const { return control_.anchor(); }
     // Where the selection starts and ends, the same place when none.
     std::pair<qsizetype, qsizetype> selection() const { return {selectionStart(), selectionEnd()}; }
     // Selects from `anchor` to `cursor`, scrolling the cursor into view.
@@ -61,7 +55,7 @@ public:
     // The text position under `point` in the viewport.
     qsizetype positionAt(QPointF point) const { return view_.positionAt(point); }
     // The caret's box in the viewport, empty when it is off the screen.
-    QRect cursorRect() const { return view_.caretRect(cursor_); }
+    QRect cursorRect() const { return view_.caretRect(control_.cursor()); }
     // Where Home and End go from `position`: the start and end of its row.
     std::pair<qsizetype, qsizetype> rowEdges(qsizetype position) const;
     // Scrolls as little as needed to show `position`; the caret stays.
@@ -110,43 +104,25 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    // Remembers the caret and the anchor; when the outermost change ends,
-    // screen readers, the input method and the view hear once of where they
-    // went. Everything that may move them holds one.
-    class CaretChange {
-    public:
-        explicit CaretChange(PlainTextEditor& editor);
-        ~CaretChange();
-        CaretChange(const CaretChange&) = delete;
-        CaretChange& operator=(const CaretChange&) = delete;
-        qsizetype oldCursor() const { return oldCursor_; }
-
-    private:
-        PlainTextEditor& editor_;
-        qsizetype oldCursor_;
-        qsizetype oldAnchor_;
-    };
-
-    // Editing: every change of the text goes through changeText(); every
-    // edit the user makes through replace().
-    void changeText(qsizetype position, qsizetype removed, const QString& inserted,
-                    const std::function<void()>& changed, bool keepAtInsertion = false);
+    // Editing: every edit the user makes goes through replace(); the
+    // control changes the text.
     bool replace(qsizetype from, qsizetype to, const QString& text, EditHistory::Kind kind, EditOrigin origin = {});
-    void applyEdit(EditHistory::PendingStep& step, bool undoing);
     void insertTyped(const QString& text);
     void insertFromMimeData(const QMimeData* data);
     void removeSelectedText();
     void deleteCharacter(bool forward);
     void removeTo(qsizetype position);
-    bool hasSelection() const { return cursor_ != anchor_; }
-    qsizetype selectionStart() const { return std::min(cursor_, anchor_); }
-    qsizetype selectionEnd() const { return std::max(cursor_, anchor_); }
-    // Runs `action`; when memory runs out in it, what it was doing has left
-    // the text as it was and the window hears of it. False then.
-    bool tryOrReportOutOfMemory(const std::function<void()>& action);
-    // Moves the remembered word and line selections with an edit, as Qt's
-    // cursors follow the text they stand in.
-    void followEdit(qsizetype position, qsizetype removed, qsizetype inserted, bool keepAtInsertion = false);
+    bool hasSelection() const { return control_.hasSelection(); }
+    qsizetype selectionStart() const { return control_.selectionStart(); }
+    qsizetype selectionEnd() const { return control_.selectionEnd(); }
+
+    // What the control tells: the view, the input method and screen readers
+    // follow.
+    void textChanged(qsizetype position, qsizetype removed, const QString& removedText, const QString& inserted,
+                     bool linesChanged) override;
+    void caretChanged(qsizetype oldCursor, qsizetype oldAnchor) override;
+    void historyStepComing() override;
+    void memoryRanOut() override;
 
     // Moving
     enum class Move { Left, Right, WordLeft, WordRight, Up, Down, LineStart, LineEnd, BlockStart, BlockEnd, Start, End };
@@ -164,6 +140,7 @@ private:
     void pageUpDown(bool down, bool keepAnchor);
     qsizetype rowEdge(qsizetype position, bool end) const;
     void selectWordAt(qsizetype position);
+    std::optional<TextControl::ClickedSelection> clickedSelection() const;
     void extendByWords(qsizetype position, qreal x);
     bool isNearTripleClickPoint(QPointF point) const;
     void extendByLines(qsizetype position);
@@ -181,19 +158,16 @@ private:
     // Showing
     void relayout();
     void ensureCursorVisible();
-    void cursorChanged(qsizetype oldCursor, qsizetype oldAnchor);
     void setClipboardSelection();
     void restartBlinking();
     void startDrag();
     bool canInsertFromMimeData(const QMimeData* data) const;
 
-    TextBuffer buffer_;
-    EditHistory history_;
-    TextNavigation navigation_{buffer_};
+    TextControl control_{*this};
+    // The control's, read only.
+    const TextBuffer& buffer_ = control_.buffer();
+    const TextNavigation& navigation_ = control_.navigation();
     EditorView view_{buffer_, font()};
-    qsizetype cursor_ = 0;
-    qsizetype anchor_ = 0;
-    int caretChanges_ = 0;  // CaretChange scopes open
     std::optional<qreal> verticalX_;  // kept while moving up and down
     std::optional<qreal> pageCaretY_;  // kept while paging up and down
     bool caretHidden_ = false;        // an input method asks for no caret
@@ -204,16 +178,6 @@ private:
     bool selectingWithMouse_ = false;
     bool mightStartDrag_ = false;
     QPoint pressPosition_;
-    // What a double or triple click selected, followed through edits, and
-    // the caret's column then: a later drag or shift-click extends by words
-    // or lines from it, and keeps that column as Qt's cursor copy keeps it.
-    struct ClickedSelection {
-        qsizetype anchor = 0;
-        qsizetype cursor = 0;
-        qreal x = 0;
-    };
-    std::optional<ClickedSelection> clickedWord_;
-    std::optional<ClickedSelection> clickedLine_;
     QBasicTimer tripleClickTimer_;
     // Where the double-click that may become a triple-click was.
     struct ClickPoint {
