@@ -26,16 +26,16 @@ qsizetype LineStarts::lineOf(qsizetype position) const {
 
 LineStarts::Edit LineStarts::prepare(qsizetype position, qsizetype removed, QStringView inserted) {
     const auto breaks = static_cast<qsizetype>(std::count(inserted.begin(), inserted.end(), u'\n'));
-    const qsizetype removedBreaks = lineOf(position + removed) - lineOf(position);
-    if (breaks > removedBreaks) starts_.reserveMore(breaks - removedBreaks);
-    return {position, removed, inserted, breaks};
+    const qsizetype line = lineOf(position);
+    const qsizetype lastLine = lineOf(position + removed);
+    if (breaks > lastLine - line) starts_.reserveMore(breaks - (lastLine - line));
+    return {position, removed, inserted, line, lastLine, breaks};
 }
 
 void LineStarts::apply(const Edit& edit) {
-    const qsizetype line = lineOf(edit.position);
-    const qsizetype lastLine = lineOf(edit.position + edit.removed);
+    const qsizetype line = edit.line;
     moveStepTo(line);
-    starts_.erase(line + 1, lastLine - line);
+    starts_.erase(line + 1, edit.lastLine - line);
     // With nothing after the edit's line there is no step to carry.
     step_ = line + 1 == count() ? 0 : step_ + edit.inserted.size() - edit.removed;
 

@@ -26,7 +26,11 @@ public:
         qsizetype position = 0;
         qsizetype removed = 0;
         QStringView inserted;
+        qsizetype line = 0;      // where the edit starts
+        qsizetype lastLine = 0;  // where the removed text ends
         qsizetype insertedBreaks = 0;
+
+        bool changesLines() const { return lastLine > line || insertedBreaks > 0; }
     };
     // Counts the line breaks that `removed` characters at `position` being
     // replaced by `inserted` bring, and makes room for them; throws

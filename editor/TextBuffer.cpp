@@ -67,7 +67,7 @@ qsizetype TextBuffer::pieceAt(qsizetype position) const {
     return static_cast<qsizetype>(after - pieceStarts_.begin()) - 1;
 }
 
-void TextBuffer::replace(qsizetype position, qsizetype length, const QString& with) {
+bool TextBuffer::replace(qsizetype position, qsizetype length, const QString& with) {
     const qsizetype end = position + length;
     const auto count = static_cast<qsizetype>(pieces_.size());
     const qsizetype first = pieceAt(position);
@@ -114,6 +114,7 @@ void TextBuffer::replace(qsizetype position, qsizetype length, const QString& wi
         start += pieces_[index].length;
     }
     size_ += with.size() - length;
+    return lineEdit.changesLines();
 }
 
 // Runs of small pieces become one; a small piece that is part of a larger

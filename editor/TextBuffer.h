@@ -38,9 +38,10 @@ public:
     qsizetype lineOf(qsizetype position) const { return lines_.lineOf(position); }
 
     // Replaces `length` characters at `position`; `with` must hold '\n'
-    // line breaks only (see NormalizeLineBreaks). When memory runs out it
-    // throws std::bad_alloc and leaves the text as it was.
-    void replace(qsizetype position, qsizetype length, const QString& with);
+    // line breaks only (see NormalizeLineBreaks). True when lines were
+    // added or removed. When memory runs out it throws std::bad_alloc and
+    // leaves the text as it was.
+    bool replace(qsizetype position, qsizetype length, const QString& with);
 
 private:
     struct Piece {

@@ -104,12 +104,10 @@ bool TextControl::tryOrReportOutOfMemory(const std::function<void()>& action) {
 void TextControl::changeText(qsizetype position, qsizetype removed, const QString& inserted,
                              const std::function<void()>& changed, bool keepAtInsertion) {
     const QString removedText = QAccessible::isActive() ? buffer_.mid(position, removed) : QString();
-    const qsizetype linesBefore = buffer_.lineCount();
-    buffer_.replace(position, removed, inserted);
+    const bool linesChanged = buffer_.replace(position, removed, inserted);
     changed();
     followEdit(position, removed, inserted.size(), keepAtInsertion);
-    client_.textChanged(position, removed, removedText, inserted,
-                        buffer_.lineCount() != linesBefore || inserted.contains(u'\n'));
+    client_.textChanged(position, removed, removedText, inserted, linesChanged);
 }
 
 // Makes an undo step, or takes it back. The step is committed as soon as

@@ -40,7 +40,8 @@ TEST(TextBufferTest, TextAndLineIndexFollowEveryEdit) {
         const qsizetype reach = random() % 4 == 0 ? 80000 : 7;
         const auto length = static_cast<qsizetype>(random() % (expected.size() - position + 1) % reach);
         const QString& with = insertions[random() % std::size(insertions)];
-        buffer.replace(position, length, with);
+        const bool linesChanged = expected.mid(position, length).contains(u'\n') || with.contains(u'\n');
+        ASSERT_EQ(buffer.replace(position, length, with), linesChanged) << "step " << step;
         expected.replace(position, length, with);
 
         ASSERT_EQ(buffer.size(), expected.size()) << "step " << step;
