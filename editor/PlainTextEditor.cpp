@@ -68,7 +68,7 @@ PlainTextEditor::PlainTextEditor(QWidget* parent) : QAbstractScrollArea(parent) 
 PlainTextEditor::~PlainTextEditor() = default;
 
 QString PlainTextEditor::selectedText() const {
-    return buffer_.mid(selectionStart(), selectionEnd() - selectionStart());
+    return control_.selectedText();
 }
 
 std::pair<qsizetype, qsizetype> PlainTextEditor::rowEdges(qsizetype position) const {
