@@ -280,10 +280,7 @@ void PrintIdleAndEditing(hexquill::PlainTextEditor* editor) {
     const double repaint = MedianMilliseconds(nullptr, [viewport] { viewport->repaint(); });
     const double blink =
         MedianMilliseconds(nullptr, [editor, viewport] { viewport->repaint(editor->cursorRect().adjusted(-1, 0, 1, 0)); });
-    const double backspace = MedianMilliseconds(editor, [editor] {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
-        QApplication::sendEvent(editor, &press);
-    });
+    const double backspace = MedianMilliseconds(editor, [editor] { PressKey(editor, Qt::Key_Backspace); });
     const double toStart = MedianMilliseconds(editor, [editor] { Press(editor, QKeySequence::MoveToStartOfDocument); });
     const double pageUp = MedianMilliseconds(editor, [editor] {
         Press(editor, QKeySequence::MoveToEndOfDocument);
@@ -301,8 +298,7 @@ void PrintIdleAndEditing(hexquill::PlainTextEditor* editor) {
     Press(editor, QKeySequence::MoveToStartOfDocument);
     const double selectPageAndDelete = MedianMilliseconds(editor, [editor] {
         Press(editor, QKeySequence::SelectNextPage);
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
-        QApplication::sendEvent(editor, &press);
+        PressKey(editor, Qt::Key_Backspace);
     });
     std::printf("%-34s repaint %.2f ms, caret blink %.2f ms, backspace %.2f ms, to start %.2f ms, page up %.2f ms, "
                 "click %.2f ms, select a page and delete %.2f ms\n",
@@ -324,8 +320,7 @@ void RunCycles(hexquill::PlainTextEditor* editor, const QString& text, double te
         QElapsedTimer clock;
         clock.start();
         Send(editor, QKeySequence::SelectAll);
-        QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
-        QApplication::sendEvent(editor, &del);
+        PressKey(editor, Qt::Key_Delete);
         Send(editor, QKeySequence::Undo);
         Send(editor, QKeySequence::Redo);
         Send(editor, QKeySequence::Paste);
