@@ -476,38 +476,41 @@ void PlainTextEditor::inputMethodEvent(QInputMethodEvent* event) {
 }
 
 // The selection goes, and the commit replaces what the method names around
-// the caret: one undo step, as in Qt. False when the memory for it could
-// not be had.
+// the caret: one undo step, as in Qt. The named span counts from the caret
+// where it stands, before the selection goes: Qt counts from where the
+// selection started, so a method that deletes a selection made left to
+// right as the text before the caret (mozc's reconversion does) would take
+// as much of the text before it as well. False when the memory for it
+// could not be had.
 bool PlainTextEditor::commitInput(const QInputMethodEvent& event, qsizetype oldCursor) {
     const qsizetype selectionFrom = selectionStart();
     const qsizetype selectionTo = selectionEnd();
-    const qsizetype sizeWithout = buffer_.size() - (selectionTo - selectionFrom);
     // A span reaching outside the text is not clamped but dropped, end by
     // end, as Qt's cursor ignores a position out of range.
-    const auto inRange = [&](qsizetype p, qsizetype otherwise) { return p >= 0 && p <= sizeWithout ? p : otherwise; };
-    const qsizetype replaceStart = inRange(selectionFrom + event.replacementStart(), selectionFrom);
+    const auto inRange = [&](qsizetype p, qsizetype otherwise) { return p >= 0 && p <= buffer_.size() ? p : otherwise; };
+    const qsizetype replaceStart = inRange(cursorPosition() + event.replacementStart(), cursorPosition());
     const qsizetype replaceEnd = inRange(replaceStart + event.replacementLength(), replaceStart);
     const qsizetype replaceFrom = std::min(replaceStart, replaceEnd);
     const qsizetype replaceTo = std::max(replaceStart, replaceEnd);
-    const auto inText = [&](qsizetype p) { return p < selectionFrom ? p : p + (selectionTo - selectionFrom); };
-    const qsizetype from = std::min(selectionFrom, inText(replaceFrom));
-    const qsizetype to = std::max(selectionTo, inText(replaceTo));
-    QString span = buffer_.mid(from, to - from);
-    span.remove(selectionFrom - from, selectionTo - selectionFrom);
+    const qsizetype from = std::min(selectionFrom, replaceFrom);
+    const qsizetype to = std::max(selectionTo, replaceTo);
     const QString commit = NormalizeLineBreaks(event.commitString());
-    span.replace(replaceFrom - from, replaceTo - replaceFrom, commit);
+    // Apart, the text between the span and the selection stays, and the
+    // caret stays where the selection began.
+    QString span = commit;
+    qsizetype caret = from + commit.size();
+    if (replaceTo < selectionFrom) {
+        span += buffer_.mid(replaceTo, selectionFrom - replaceTo);
+        caret = from + span.size();
+    } else if (replaceFrom > selectionTo) {
+        span.prepend(buffer_.mid(selectionTo, replaceFrom - selectionTo));
+        caret = from;
+    }
     const qsizetype firstEdit = selectionTo > selectionFrom ? selectionFrom : replaceFrom;
     const std::optional<qsizetype> caretBefore = firstEdit != oldCursor ? std::optional(oldCursor) : std::nullopt;
     if (!replace(from, to, span, EditHistory::Kind::Other,
                  {.caretBeforeEdit = caretBefore, .replacedByInputMethod = replaceTo > replaceFrom})) {
         return false;
-    }
-    // The caret moves with the text around it.
-    qsizetype caret = selectionFrom;
-    if (caret > replaceTo) {
-        caret += commit.size() - (replaceTo - replaceFrom);
-    } else if (caret >= replaceFrom) {
-        caret = replaceFrom + commit.size();
     }
     control_.setCaret(caret);
     return true;

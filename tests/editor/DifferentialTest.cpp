@@ -89,8 +89,9 @@ bool IsPossible(const std::vector<Step>& steps) {
 
 // The steps people take in a hex tool: hex, blanks, punctuation and
 // Japanese, the keys that move and edit, with and without modifiers.
-Step RandomStep(std::mt19937& random, qsizetype textSize, bool composing) {
+Step RandomStep(std::mt19937& random, const State& state, bool composing) {
     if (composing) return RandomCompositionStep(random);
+    const qsizetype textSize = state.text.size();
     static const char* const kPieces[] = {"4F", "6c ", "0D", " ", "  ", "\t", ":", "12:34", ", ", "日本語", "これは",
                                           "見出し", "。", "a", "word", "0123456789ABCDEF0123", "-", "(x)", "\u3000",
                                           "\u00a0", "x\u0301", "テキスト", ".", "x y",
@@ -133,7 +134,10 @@ Step RandomStep(std::mt19937& random, qsizetype textSize, bool composing) {
         case 17: return {Kind::Drag, {}, {}, {}, anywhere(), anywhere()};
         case 18: return {Kind::Commit, random() % 2 ? QStringLiteral("変換") : piece()};
         case 19: return RandomCompositionStep(random);
-        case 20: return {Kind::Reconvert, QStringLiteral("漢字")};
+        // Over a selection, the editor counts a replacement from the caret
+        // in the text as the input method saw it, Qt from where the
+        // selection began once it is gone (see the input method tests).
+        case 20: return {state.cursor != state.anchor ? Kind::Commit : Kind::Reconvert, QStringLiteral("漢字")};
         default: return {Kind::Compose, QStringLiteral("にほんご")};
     }
 }
@@ -185,7 +189,7 @@ TEST_P(Differential, SameTextCaretAndSelectionAfterEveryStep) {
     Pair pair(size);
     bool composing = false;
     for (int i = 0; i < 300; ++i) {
-        steps.push_back(RandomStep(random, pair.ours().text.size(), composing));
+        steps.push_back(RandomStep(random, pair.ours(), composing));
         composing = steps.back().kind == Kind::Preedit || (composing && !EndsComposition(steps.back().kind));
         pair.run(steps.back());
         if (pair.ours() != pair.qt()) {

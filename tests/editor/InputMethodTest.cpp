@@ -168,6 +168,60 @@ INSTANTIATE_TEST_SUITE_P(
                    Composition(QStringLiteral("へんかん"), {Clause(0, 4, true), Caret(4)})}}),
     [](const testing::TestParamInfo<InputCase>& info) { return std::string(info.param.name); });
 
+// Reconversion as mozc does it through ibus: the selection is deleted as
+// the text before the caret when it was made left to right, and left for
+// the composition to replace when made right to left; the reading is then
+// composed and the conversion committed. QPlainTextEdit counts the deletion
+// from where the selection began once it is gone, and so loses "41 " of a
+// selection made left to right; the editor loses nothing either way.
+struct ReconversionCase {
+    const char* name;
+    std::vector<Step> select;
+    std::vector<MethodEvent> events;
+};
+
+void PrintTo(const ReconversionCase& c, std::ostream* os) { *os << c.name; }
+
+class Reconversion : public testing::TestWithParam<ReconversionCase> {};
+
+TEST_P(Reconversion, KeepsTheTextAroundTheSelection) {
+    const ReconversionCase& c = GetParam();
+    Pair pair({492, 320});
+    pair.run(Type("41 日本語 42"));
+    for (const Step& step : c.select) pair.run(step);
+    for (const MethodEvent& event : c.events) Send(pair, event);
+    EXPECT_EQ(pair.ours().text, QStringLiteral("41 日本語 42"));
+    EXPECT_EQ(pair.ours().cursor, 6);
+    EXPECT_EQ(pair.ours().anchor, 6);
+}
+
+Step Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) { return {Kind::Key, {}, key, modifiers}; }
+
+const std::vector<MethodEvent> kReconverted = {
+    Composition(QStringLiteral("にほんご"), {Clause(0, 4, true), Caret(4)}),
+    Composition(QStringLiteral("日本語"), {Clause(0, 3, true), Caret(3)}),
+    Commit(QStringLiteral("日本語")),
+};
+
+std::vector<MethodEvent> AfterDeletingTheSelection(std::vector<MethodEvent> events) {
+    events.insert(events.begin(), Commit(QString(), -3, 3));
+    return events;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Reconversion,
+    testing::Values(
+        ReconversionCase{"LeftToRight",
+                         {Key(Qt::Key_Home), Key(Qt::Key_Right), Key(Qt::Key_Right), Key(Qt::Key_Right),
+                          Key(Qt::Key_Right, Qt::ShiftModifier), Key(Qt::Key_Right, Qt::ShiftModifier),
+                          Key(Qt::Key_Right, Qt::ShiftModifier)},
+                         AfterDeletingTheSelection(kReconverted)},
+        ReconversionCase{"RightToLeft",
+                         {Key(Qt::Key_Left), Key(Qt::Key_Left), Key(Qt::Key_Left), Key(Qt::Key_Left, Qt::ShiftModifier),
+                          Key(Qt::Key_Left, Qt::ShiftModifier), Key(Qt::Key_Left, Qt::ShiftModifier)},
+                         kReconverted}),
+    [](const testing::TestParamInfo<ReconversionCase>& info) { return std::string(info.param.name); });
+
 // Scrolled away from the caret, a composition brings the view back to it.
 TEST(InputMethodView, CompositionOutOfViewBringsItBack) {
     Pair pair({300, 120});
