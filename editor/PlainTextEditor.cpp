@@ -411,13 +411,33 @@ void PlainTextEditor::extendByLines(qsizetype position) {
 
 // ---- Input methods
 
+// As in Qt: what the input method does not commit is dropped.
 void PlainTextEditor::commitComposition() {
-    if (!isComposing()) return;
-    QGuiApplication::inputMethod()->commit();
-    if (!isComposing()) return;
+    if (!isComposing() || askMethodToCommit()) return;
     view_.setComposition(std::nullopt);
     caretHidden_ = false;
     viewport()->update();
+}
+
+void PlainTextEditor::finishComposition() {
+    if (!isComposing()) return;
+    const QString shown = view_.composition()->text;
+    if (askMethodToCommit()) return;
+    // The method kept it: the editor commits it, and the method forgets it.
+    QInputMethodEvent commit;
+    commit.setCommitString(shown);
+    QCoreApplication::sendEvent(this, &commit);
+    commitEcho_.expect(shown);
+    QGuiApplication::inputMethod()->reset();
+}
+
+// True when the composition has ended.
+bool PlainTextEditor::askMethodToCommit() {
+    const QString shown = view_.composition()->text;
+    QGuiApplication::inputMethod()->commit();
+    if (isComposing()) return false;
+    commitEcho_.expect(shown);
+    return true;
 }
 
 std::optional<qsizetype> PlainTextEditor::compositionOffsetAt(QPointF point) const {
@@ -686,6 +706,32 @@ void PlainTextEditor::restartBlinking() {
 
 bool PlainTextEditor::canInsertFromMimeData(const QMimeData* data) const {
     return data != nullptr && data->hasText() && !data->text().isEmpty();
+}
+
+// What a file manager offers for dropped files: their addresses, as a list
+// and as text. The files are meant, not their addresses.
+QStringList PlainTextEditor::droppedFiles(const QMimeData* data) {
+    QStringList files;
+    if (data == nullptr || !data->hasUrls()) return files;
+    for (const QUrl& url : data->urls()) {
+        if (!url.isLocalFile()) return {};
+        files.append(url.toLocalFile());
+    }
+    return files;
+}
+
+bool PlainTextEditor::canDrop(const QMimeData* data) const {
+    return !droppedFiles(data).isEmpty() || canInsertFromMimeData(data);
+}
+
+// Files are only ever read: a move would have the file manager delete them.
+void PlainTextEditor::acceptDrag(QDropEvent* event) const {
+    if (droppedFiles(event->mimeData()).isEmpty()) {
+        event->acceptProposedAction();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
 }
 
 // ---- Events
@@ -1040,24 +1086,24 @@ void PlainTextEditor::startDrag() {
 
 void PlainTextEditor::dragEnterEvent(QDragEnterEvent* event) {
     inDrag_ = true;
-    if (!canInsertFromMimeData(event->mimeData())) {
+    if (!canDrop(event->mimeData())) {
         event->ignore();
         return;
     }
     dropCaret_.reset();
-    event->acceptProposedAction();
+    acceptDrag(event);
 }
 
 void PlainTextEditor::dragMoveEvent(QDragMoveEvent* event) {
     dragPosition_ = event->position().toPoint();
     if (!autoScrollTimer_.isActive()) autoScrollTimer_.start(100, this);
-    if (!canInsertFromMimeData(event->mimeData())) {
+    if (!canDrop(event->mimeData())) {
         event->ignore();
         return;
     }
     dropCaret_ = view_.positionAt(event->position());
     viewport()->update();
-    event->acceptProposedAction();
+    acceptDrag(event);
 }
 
 void PlainTextEditor::dragLeaveEvent(QDragLeaveEvent*) {
@@ -1073,12 +1119,20 @@ void PlainTextEditor::dropEvent(QDropEvent* event) {
     inDrag_ = false;
     autoScrollTimer_.stop();
     dropCaret_.reset();
-    if (!canInsertFromMimeData(event->mimeData())) {
+    if (!canDrop(event->mimeData())) {
         event->ignore();
         return;
     }
     // One notice of where the caret ends, after the edit moved it.
     const TextControl::CaretChange caretChange(control_);
+    if (const QStringList files = droppedFiles(event->mimeData()); !files.isEmpty()) {
+        control_.setCaret(view_.positionAt(event->position()));
+        acceptDrag(event);
+        setFocus();
+        ensureCursorVisible();
+        Q_EMIT filesDropped(files);
+        return;
+    }
     control_.tryOrReportOutOfMemory([&] {
         qsizetype at = view_.positionAt(event->position());
         const QString text = NormalizeLineBreaks(event->mimeData()->text());

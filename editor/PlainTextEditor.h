@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 
+#include "editor/CommitEchoFilter.h"
 #include "editor/EditorView.h"
 #include "editor/TextBuffer.h"
 #include "editor/TextControl.h"
@@ -76,10 +77,17 @@ public Q_SLOTS:
     void paste();
     void undo();
     void redo();
+    // Commits what an input method is composing, as a change of focus
+    // does, so that the text holds what the editor shows; where the method
+    // keeps it, the editor commits it.
+    void finishComposition();
 
 Q_SIGNALS:
     // An edit could not get the memory it needed; the text is as it was.
     void outOfMemory();
+    // Files were dropped, the caret put where they were; their text is the
+    // owner's to read and insert there.
+    void filesDropped(const QStringList& paths);
 
 protected:
     bool event(QEvent* event) override;
@@ -152,6 +160,7 @@ private:
     bool commitInput(const QInputMethodEvent& event, qsizetype oldCursor);
     void showComposition(const QInputMethodEvent& event);
     void commitComposition();
+    bool askMethodToCommit();
     std::optional<qsizetype> compositionOffsetAt(QPointF point) const;
     qsizetype surroundingStart() const;
 
@@ -162,6 +171,9 @@ private:
     void restartBlinking();
     void startDrag();
     bool canInsertFromMimeData(const QMimeData* data) const;
+    static QStringList droppedFiles(const QMimeData* data);
+    bool canDrop(const QMimeData* data) const;
+    void acceptDrag(QDropEvent* event) const;
 
     TextControl control_{*this};
     // The control's, read only.
@@ -171,6 +183,7 @@ private:
     std::optional<qreal> verticalX_;  // kept while moving up and down
     std::optional<qreal> pageCaretY_;  // kept while paging up and down
     bool caretHidden_ = false;        // an input method asks for no caret
+    CommitEchoFilter commitEcho_{this};
     bool caretOn_ = false;
     QBasicTimer blinkTimer_;
 

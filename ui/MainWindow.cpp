@@ -67,6 +67,9 @@ MainWindow::MainWindow(QWidget* parent)
     connect(
         ui_->editor, &PlainTextEditor::outOfMemory, this,
         [this] { showMessage(std::string(kOutOfMemoryMessage)); }, Qt::QueuedConnection);
+    // Read once the drop is over: a message box inside it would keep the
+    // file manager waiting.
+    connect(ui_->editor, &PlainTextEditor::filesDropped, this, &MainWindow::insertFiles, Qt::QueuedConnection);
 }
 
 MainWindow::~MainWindow() = default;
@@ -138,25 +141,44 @@ void MainWindow::updateExitGlyph() {
 
 void MainWindow::openFile(const QString& path) {
     ui_->editor->clear();
+    if (const std::optional<QString> text = readTextFile(path)) ui_->editor->setPlainText(*text);
+}
+
+// Dropped files are read as a file named on the command line is, and
+// inserted together, as one edit; one that cannot be read inserts none.
+void MainWindow::insertFiles(const QStringList& paths) {
+    QString text;
+    for (const QString& path : paths) {
+        const std::optional<QString> file = readTextFile(path);
+        if (!file) return;
+        text += *file;
+    }
+    ui_->editor->insertPlainText(text);
+}
+
+std::optional<QString> MainWindow::readTextFile(const QString& path) {
     QFile file(path);
     if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
         showMessage(kUnreadableFileMessage.toStdString());
-        return;
+        return std::nullopt;
     }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         showMessage(kUnreadableFileMessage.toStdString());
-        return;
+        return std::nullopt;
     }
-    const QString text = DecodeTextFile(bytes);
+    QString text = DecodeTextFile(bytes);
     if (text.isNull()) {
         showMessage(kNotTextMessage.toStdString());
-        return;
+        return std::nullopt;
     }
-    ui_->editor->setPlainText(text);
+    return text;
 }
 
 void MainWindow::outputBinaryFile() {
+    // The bytes are what the editor shows, a composition included; and
+    // nothing of it may reach the save dialog once that has the focus.
+    ui_->editor->finishComposition();
     RunBinaryOutputCommand(*this);
 }
 

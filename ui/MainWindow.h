@@ -40,10 +40,14 @@ protected:
 private Q_SLOTS:
     void outputBinaryFile();
     void showVersionDialog();
+    void insertFiles(const QStringList& paths);
 
 private:
     void updateExitGlyph();
     QFileDialog* saveDialog();
+    // The text of a file, decoded; a file that cannot be read, or holds no
+    // text, is said so and gives none.
+    std::optional<QString> readTextFile(const QString& path);
 
     std::unique_ptr<Ui::MainWindow> ui_;
     VersionDialog* versionDialog_;  // both made on first use

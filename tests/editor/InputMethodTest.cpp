@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QInputMethod>
 #include <QInputMethodEvent>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QPainter>
 #include <QSignalSpy>
@@ -65,12 +66,21 @@ MethodEvent Commit(const QString& text, int replaceFrom = 0, int replaceLength =
     return {QString(), std::move(attributes), text, replaceFrom, replaceLength};
 }
 
-void Send(Pair& pair, const MethodEvent& sent) {
+// Sends `sent` through `deliver`, which takes the event while it lives.
+void Deliver(const MethodEvent& sent, const std::function<void(QInputMethodEvent&)>& deliver) {
     QInputMethodEvent event(sent.preedit, sent.attributes);
     if (!sent.commit.isEmpty() || sent.replaceLength != 0 || sent.replaceFrom != 0) {
         event.setCommitString(sent.commit, sent.replaceFrom, sent.replaceLength);
     }
-    pair.send(event);
+    deliver(event);
+}
+
+void Send(Pair& pair, const MethodEvent& sent) {
+    Deliver(sent, [&](QInputMethodEvent& event) { pair.send(event); });
+}
+
+void SendTo(QWidget& widget, const MethodEvent& sent) {
+    Deliver(sent, [&](QInputMethodEvent& event) { QApplication::sendEvent(&widget, &event); });
 }
 
 struct InputCase {
@@ -221,6 +231,67 @@ INSTANTIATE_TEST_SUITE_P(
                           Key(Qt::Key_Left, Qt::ShiftModifier), Key(Qt::Key_Left, Qt::ShiftModifier)},
                          kReconverted}),
     [](const testing::TestParamInfo<ReconversionCase>& info) { return std::string(info.param.name); });
+
+// What an input method does once the editor has ended its composition:
+// ibus commits the same text once more, to whatever has the focus then
+// (the editor, or the save dialog's name field); that repeat is dropped,
+// and only that. Off screen no method commits, so the editor commits what
+// it showed itself.
+struct EchoCase {
+    const char* name;
+    std::function<void(PlainTextEditor&, QLineEdit&)> after;
+    QString editorText;
+    QString fieldText;
+};
+
+void PrintTo(const EchoCase& c, std::ostream* os) { *os << c.name; }
+
+class CommitEcho : public testing::TestWithParam<EchoCase> {};
+
+TEST_P(CommitEcho, OnlyTheRepeatIsDropped) {
+    const EchoCase& c = GetParam();
+    PlainTextEditor editor;
+    QLineEdit field;
+    editor.setPlainText(QStringLiteral("41 "));
+    editor.setSelection(3, 3);
+    SendTo(editor, Composition(QStringLiteral("にほんご"), {Caret(4)}));
+    editor.finishComposition();
+    ASSERT_EQ(editor.toPlainText(), QStringLiteral("41 にほんご"));
+    c.after(editor, field);
+    EXPECT_EQ(editor.toPlainText(), c.editorText);
+    EXPECT_EQ(field.text(), c.fieldText);
+}
+
+const MethodEvent kRepeat = Commit(QStringLiteral("にほんご"));
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CommitEcho,
+    testing::Values(
+        EchoCase{"RepeatToTheEditor", [](PlainTextEditor& editor, QLineEdit&) { SendTo(editor, kRepeat); },
+                 QStringLiteral("41 にほんご"), QString()},
+        EchoCase{"RepeatToAnotherField",
+                 [](PlainTextEditor&, QLineEdit& field) {
+                     SendTo(field, Composition(QString(), {}));
+                     SendTo(field, kRepeat);
+                     SendTo(field, Commit(QStringLiteral("a")));
+                 },
+                 QStringLiteral("41 にほんご"), QStringLiteral("a")},
+        EchoCase{"SameTextAfterAKey",
+                 [](PlainTextEditor& editor, QLineEdit&) {
+                     QTest::keyClick(&editor, Qt::Key_A);
+                     SendTo(editor, kRepeat);
+                 },
+                 QStringLiteral("41 にほんごaにほんご"), QString()},
+        EchoCase{"SameTextAfterANewComposition",
+                 [](PlainTextEditor& editor, QLineEdit&) {
+                     SendTo(editor, Composition(QStringLiteral("にほんご"), {Caret(4)}));
+                     SendTo(editor, kRepeat);
+                 },
+                 QStringLiteral("41 にほんごにほんご"), QString()},
+        EchoCase{"OtherText",
+                 [](PlainTextEditor& editor, QLineEdit&) { SendTo(editor, Commit(QStringLiteral("日本語"))); },
+                 QStringLiteral("41 にほんご日本語"), QString()}),
+    [](const testing::TestParamInfo<EchoCase>& info) { return std::string(info.param.name); });
 
 // Scrolled away from the caret, a composition brings the view back to it.
 TEST(InputMethodView, CompositionOutOfViewBringsItBack) {

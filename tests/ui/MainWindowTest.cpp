@@ -1,4 +1,8 @@
 #include <QClipboard>
+#include <QDropEvent>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QMimeData>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QFontDatabase>
@@ -100,6 +104,95 @@ TEST_P(LongPasteTest, ConvertsEveryPair) {
 
 INSTANTIATE_TEST_SUITE_P(Lines, LongPasteTest, testing::Values(LongPaste{"Solid", ""}, LongPaste{"SpacedPairs", " "}),
                          [](const testing::TestParamInfo<LongPaste>& info) { return std::string(info.param.name); });
+
+// 「Bin出力」 pressed while an input method composes: the composition is
+// committed first, so the file holds what the editor shows; the repeat of
+// that commit which ibus then sends to the focused name field of the save
+// dialog types nothing there.
+TEST_F(MainWindowTest, OutputDuringACompositionWritesWhatTheEditorShows) {
+    Type(QStringLiteral("41 42 "));
+    Editor()->setSelection(6, 6);
+    QInputMethodEvent compose(QStringLiteral("ABCD"), {{QInputMethodEvent::Cursor, 4, 1, QVariant()}});
+    QApplication::sendEvent(Editor(), &compose);
+
+    const QString path = PathOf("composed.dat");
+    ClickOutput({[path](QWidget* modal) {
+        auto* name = modal->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        const QString before = name->text();
+        QInputMethodEvent repeat;
+        repeat.setCommitString(QStringLiteral("ABCD"));
+        QApplication::sendEvent(name, &repeat);
+        EXPECT_EQ(name->text(), before);
+        SaveAs(path)(modal);
+    }});
+    EXPECT_EQ(Editor()->toPlainText(), QStringLiteral("41 42 ABCD"));
+    EXPECT_EQ(ReadBytes(dir_.file("composed.dat")), (std::vector<std::uint8_t>{0x41, 0x42, 0xAB, 0xCD}));
+}
+
+// Dropped as a file manager drops: the addresses as a list and as text,
+// a move proposed. A file's text lands at the drop point as one edit, and
+// the file is only read; what cannot be read is said and inserts nothing;
+// addresses that are no files stay text.
+struct DropCase {
+    const char* name;
+    std::vector<std::uint8_t> file;  // dropped.txt's bytes; none: the file is missing
+    bool asRemoteAddress;            // an address on the web instead of the file's
+    QString text;                    // afterwards
+    QString message;                 // shown, if any
+};
+
+void PrintTo(const DropCase& c, std::ostream* os) { *os << c.name; }
+
+class FileDrop : public MainWindowTest, public testing::WithParamInterface<DropCase> {};
+
+TEST_P(FileDrop, InsertsTheFilesText) {
+    const DropCase& c = GetParam();
+    if (!c.file.empty()) test::WriteBytes(dir_.file("dropped.txt"), c.file);
+    const QUrl url = c.asRemoteAddress ? QUrl(QStringLiteral("https://example.org/41.txt"))
+                                       : QUrl::fromLocalFile(PathOf("dropped.txt"));
+    Type(QStringLiteral("00 11"));
+    QMimeData offer;
+    offer.setUrls({url});
+    offer.setText(url.toString());
+    const QRect at = Editor()->characterRect(2);
+    const QPointF point(at.left(), at.center().y());
+    const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+    QDragEnterEvent enter(point.toPoint(), actions, &offer, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Editor()->viewport(), &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(point, actions, &offer, Qt::LeftButton, Qt::NoModifier);
+    drop.setDropAction(Qt::MoveAction);
+
+    std::vector<test::ModalAction> actionsOnModals;
+    if (!c.message.isEmpty()) actionsOnModals.push_back(ExpectMessage(c.message));
+    const std::vector<QString> seen = RunWithModals(
+        [&] {
+            QApplication::sendEvent(Editor()->viewport(), &drop);
+            QCoreApplication::sendPostedEvents();
+        },
+        std::move(actionsOnModals));
+    EXPECT_EQ(seen.size(), c.message.isEmpty() ? 0u : 1u);
+    EXPECT_EQ(Editor()->toPlainText(), c.text);
+    if (!c.asRemoteAddress) {
+        EXPECT_NE(drop.dropAction(), Qt::MoveAction);
+    }
+    if (!c.file.empty()) {
+        EXPECT_EQ(test::ReadBytes(dir_.file("dropped.txt")), c.file);
+    }
+    Editor()->undo();
+    EXPECT_EQ(Editor()->toPlainText(), QStringLiteral("00 11"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FileDrop,
+    testing::Values(DropCase{"TextFile", Bytes(" 41 42\r\n43 "), false, QStringLiteral("00 41 42\n43  11"), {}},
+                    DropCase{"ShiftJisFile", {0x34, 0x31, 0x20, 0x83, 0x41}, false, QStringLiteral("0041 ア 11"), {}},
+                    DropCase{"NotText", {0x41, 0x00, 0x42}, false, QStringLiteral("00 11"),
+                             QStringLiteral("テキストファイルではありません")},
+                    DropCase{"MissingFile", {}, false, QStringLiteral("00 11"), QStringLiteral("ファイルを読み込めません")},
+                    DropCase{"AddressOnTheWeb", {}, true, QStringLiteral("00https://example.org/41.txt 11"), {}}),
+    [](const testing::TestParamInfo<DropCase>& info) { return std::string(info.param.name); });
 
 TEST_F(MainWindowTest, DialogAddsDatAndOffersTheLastNameAgain) {
     Type(QStringLiteral("41"));
