@@ -41,6 +41,13 @@
 //     its caret after the tab lands a few pixels right of where the row's
 //     text ends the tab; the editor keeps it at the tab's end. The steps
 //     use an accent that has no composed form (x + U+0301).
+//   - An input method's replacement over a selection: Qt removes the
+//     selection first and counts the replacement from where it began, so
+//     a reconversion that deletes a selection made left to right as the
+//     text before the caret deletes as much before it too; the editor
+//     counts from the caret in the text as the method saw it. The random
+//     steps commit plainly over a selection; InputMethodTest replays the
+//     reconversion.
 
 #include <QSize>
 #include <gtest/gtest.h>
@@ -134,9 +141,7 @@ Step RandomStep(std::mt19937& random, const State& state, bool composing) {
         case 17: return {Kind::Drag, {}, {}, {}, anywhere(), anywhere()};
         case 18: return {Kind::Commit, random() % 2 ? QStringLiteral("変換") : piece()};
         case 19: return RandomCompositionStep(random);
-        // Over a selection, the editor counts a replacement from the caret
-        // in the text as the input method saw it, Qt from where the
-        // selection began once it is gone (see the input method tests).
+        // A replacement over a selection differs on purpose (see above).
         case 20: return {state.cursor != state.anchor ? Kind::Commit : Kind::Reconvert, QStringLiteral("漢字")};
         default: return {Kind::Compose, QStringLiteral("にほんご")};
     }
