@@ -413,7 +413,7 @@ void PlainTextEditor::extendByLines(qsizetype position) {
 
 // As in Qt: what the input method does not commit is dropped.
 void PlainTextEditor::commitComposition() {
-    if (!isComposing() || askMethodToCommit()) return;
+    if (!isComposing() || askMethod([] { QGuiApplication::inputMethod()->commit(); })) return;
     view_.setComposition(std::nullopt);
     caretHidden_ = false;
     viewport()->update();
@@ -422,7 +422,7 @@ void PlainTextEditor::commitComposition() {
 void PlainTextEditor::finishComposition() {
     if (!isComposing()) return;
     const QString shown = view_.composition()->text;
-    if (askMethodToCommit()) return;
+    if (askMethod([] { QGuiApplication::inputMethod()->commit(); })) return;
     // The method kept it: the editor commits it, and the method forgets it.
     QInputMethodEvent commit;
     commit.setCommitString(shown);
@@ -431,10 +431,12 @@ void PlainTextEditor::finishComposition() {
     QGuiApplication::inputMethod()->reset();
 }
 
-// True when the composition has ended.
-bool PlainTextEditor::askMethodToCommit() {
+// Has the input method act on its composition (commit it, or take a click
+// in it); true when that ended the composition, whose commit ibus then
+// repeats.
+bool PlainTextEditor::askMethod(const std::function<void()>& ask) {
     const QString shown = view_.composition()->text;
-    QGuiApplication::inputMethod()->commit();
+    ask();
     if (isComposing()) return false;
     commitEcho_.expect(shown);
     return true;
@@ -937,7 +939,7 @@ void PlainTextEditor::mouseMoveEvent(QMouseEvent* event) {
 void PlainTextEditor::mouseReleaseEvent(QMouseEvent* event) {
     if (isComposing()) {
         if (const auto offset = compositionOffsetAt(event->position())) {
-            QGuiApplication::inputMethod()->invokeAction(QInputMethod::Click, static_cast<int>(*offset));
+            askMethod([&] { QGuiApplication::inputMethod()->invokeAction(QInputMethod::Click, static_cast<int>(*offset)); });
             event->accept();
             return;
         }

@@ -160,7 +160,7 @@ private:
     bool commitInput(const QInputMethodEvent& event, qsizetype oldCursor);
     void showComposition(const QInputMethodEvent& event);
     void commitComposition();
-    bool askMethodToCommit();
+    bool askMethod(const std::function<void()>& ask);
     std::optional<qsizetype> compositionOffsetAt(QPointF point) const;
     qsizetype surroundingStart() const;
 
