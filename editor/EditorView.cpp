@@ -46,8 +46,8 @@ qreal CaretX(const QTextLayout& layout, int offset) {
 
 }  // namespace
 
-EditorView::EditorView(const TextBuffer& buffer, const QFont& font)
-    : buffer_(buffer), wrapper_(buffer, MeasuredFont(font)), font_(MeasuredFont(font)) {}
+EditorView::EditorView(const TextBuffer& buffer, const std::optional<Composition>& composition, const QFont& font)
+    : buffer_(buffer), wrapper_(buffer, composition, MeasuredFont(font)), font_(MeasuredFont(font)) {}
 
 void EditorView::setGeometry(const QFont& font, QSize viewportSize) {
     font_ = MeasuredFont(font);
@@ -59,9 +59,8 @@ void EditorView::setGeometry(const QFont& font, QSize viewportSize) {
     setTop(wrapper_.rowAt(std::min(topStart_, buffer_.size())));
 }
 
-void EditorView::setComposition(std::optional<Composition> composition, QList<QTextLayout::FormatRange> formats) {
-    wrapper_.setComposition(std::move(composition));
-    compositionFormats_ = std::move(formats);
+void EditorView::compositionChanged(std::optional<qsizetype> oldPosition) {
+    wrapper_.compositionChanged(oldPosition);
     keepTopRow(topBeforeChanges_ ? topTextAfterChanges_ : topStart_);
 }
 
@@ -203,7 +202,7 @@ std::unique_ptr<QTextLayout> EditorView::layoutRow(RowRef ref, const QList<QText
 
     QList<QTextLayout::FormatRange> all;
     if (row.hasComposition()) {
-        for (QTextLayout::FormatRange range : compositionFormats_) {
+        for (QTextLayout::FormatRange range : composition()->formats) {
             const qsizetype from = std::max<qsizetype>(range.start, row.compositionFrom);
             const qsizetype to = std::min<qsizetype>(range.start + range.length, row.compositionFrom + row.compositionLength);
             if (from >= to) continue;

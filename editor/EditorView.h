@@ -38,16 +38,17 @@ public:
         std::optional<qsizetype> caret;  // a text position; at the composition, its caret
     };
 
-    EditorView(const TextBuffer& buffer, const QFont& font);
+    // `composition` is the text control's.
+    EditorView(const TextBuffer& buffer, const std::optional<Composition>& composition, const QFont& font);
 
     // A new font or viewport size; the same text stays at the top.
     void setGeometry(const QFont& font, QSize viewportSize);
     const QFont& font() const { return font_; }
     QSize viewportSize() const { return viewportSize_; }
 
-    // The input method's composition and how it asks to show it (format
-    // ranges over the composed text).
-    void setComposition(std::optional<Composition> composition, QList<QTextLayout::FormatRange> formats = {});
+    // After the input method's composition changed; it stood at
+    // `oldPosition`, if anywhere.
+    void compositionChanged(std::optional<qsizetype> oldPosition);
     const std::optional<Composition>& composition() const { return wrapper_.composition(); }
 
     // After the buffer replaced `removed` characters at `position` with
@@ -133,7 +134,6 @@ private:
     // text went.
     std::optional<RowRef> topBeforeChanges_;
     qsizetype topTextAfterChanges_ = 0;
-    QList<QTextLayout::FormatRange> compositionFormats_;
 };
 
 }  // namespace hexquill

@@ -48,8 +48,8 @@ struct LineWrapper::LineRows {
     std::unordered_map<qsizetype, qsizetype> cuts;  // by nominal position
 };
 
-LineWrapper::LineWrapper(const TextBuffer& buffer, const QFont& font)
-    : buffer_(buffer), metrics_(std::make_unique<GlyphMetrics>(font)) {}
+LineWrapper::LineWrapper(const TextBuffer& buffer, const std::optional<Composition>& composition, const QFont& font)
+    : buffer_(buffer), metrics_(std::make_unique<GlyphMetrics>(font)), composition_(composition) {}
 
 LineWrapper::~LineWrapper() = default;
 
@@ -67,10 +67,8 @@ void LineWrapper::setWidth(int pixels) {
     forgetAll();
 }
 
-void LineWrapper::setComposition(std::optional<Composition> composition) {
-    if (composition_) forgetLine(buffer_.lineOf(composition_->position));
-    composition_ = std::move(composition);
-    if (composition_ && composition_->text.isEmpty()) composition_.reset();
+void LineWrapper::compositionChanged(std::optional<qsizetype> oldPosition) {
+    if (oldPosition) forgetLine(buffer_.lineOf(*oldPosition));
     if (composition_) forgetLine(buffer_.lineOf(composition_->position));
 }
 

@@ -8,17 +8,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "editor/Composition.h"
 #include "editor/GlyphMetrics.h"
 #include "editor/TextBuffer.h"
 
 namespace hexquill {
-
-// What an input method is composing: shown at `position`, not yet text.
-struct Composition {
-    qsizetype position = 0;
-    QString text;
-    qsizetype cursor = 0;  // within `text`
-};
 
 // Where each line of the text breaks into rows on the screen, as Qt's text
 // layout wraps a paragraph (see RowBreaker). Rows are found only for the
@@ -35,7 +29,7 @@ struct Composition {
 // exchange, finding any row costs at most one chunk's work.
 //
 // While an input method composes, its text is wrapped with the row that
-// holds it, as if it were text.
+// holds it, as if it were text. The composition is the text control's.
 class LineWrapper {
 public:
     // Row `row` of the chunk that starts `chunk` chunks into line `line`.
@@ -61,12 +55,13 @@ public:
         qsizetype shownLength() const { return end - start + compositionLength; }
     };
 
-    LineWrapper(const TextBuffer& buffer, const QFont& font);
+    LineWrapper(const TextBuffer& buffer, const std::optional<Composition>& composition, const QFont& font);
     ~LineWrapper();
 
     void setFont(const QFont& font);
     void setWidth(int pixels);
-    void setComposition(std::optional<Composition> composition);
+    // After the composition changed; it stood at `oldPosition`, if anywhere.
+    void compositionChanged(std::optional<qsizetype> oldPosition);
     const std::optional<Composition>& composition() const { return composition_; }
     const GlyphMetrics& metrics() const { return *metrics_; }
 
@@ -120,7 +115,7 @@ private:
     const TextBuffer& buffer_;
     std::unique_ptr<GlyphMetrics> metrics_;
     qint64 width_ = 0;
-    std::optional<Composition> composition_;
+    const std::optional<Composition>& composition_;
     // Rows found so far, by line and chunk; forgotten when the text or the
     // width changes, and all at once when there get to be many.
     mutable std::unordered_map<qsizetype, LineRows> rows_;

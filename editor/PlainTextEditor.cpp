@@ -86,7 +86,7 @@ void PlainTextEditor::setPlainText(const QString& text) {
     const TextControl::CaretChange caretChange(control_);
     control_.tryOrReportOutOfMemory([&] {
         const QString normalized = NormalizeLineBreaks(text);
-        view_.setComposition(std::nullopt);
+        control_.setComposition(std::nullopt);
         if (control_.setPlainText(normalized)) view_.setTop({});
     });
     verticalX_.reset();
@@ -414,14 +414,14 @@ void PlainTextEditor::extendByLines(qsizetype position) {
 // As in Qt: what the input method does not commit is dropped.
 void PlainTextEditor::commitComposition() {
     if (!isComposing() || askMethod([] { QGuiApplication::inputMethod()->commit(); })) return;
-    view_.setComposition(std::nullopt);
+    control_.setComposition(std::nullopt);
     caretHidden_ = false;
     viewport()->update();
 }
 
 void PlainTextEditor::finishComposition() {
     if (!isComposing()) return;
-    const QString shown = view_.composition()->text;
+    const QString shown = control_.composition()->text;
     if (askMethod([] { QGuiApplication::inputMethod()->commit(); })) return;
     // The method kept it: the editor commits it, and the method forgets it.
     QInputMethodEvent commit;
@@ -435,7 +435,7 @@ void PlainTextEditor::finishComposition() {
 // in it); true when that ended the composition, whose commit ibus then
 // repeats.
 bool PlainTextEditor::askMethod(const std::function<void()>& ask) {
-    const QString shown = view_.composition()->text;
+    const QString shown = control_.composition()->text;
     ask();
     if (isComposing()) return false;
     commitEcho_.expect(shown);
@@ -443,7 +443,7 @@ bool PlainTextEditor::askMethod(const std::function<void()>& ask) {
 }
 
 std::optional<qsizetype> PlainTextEditor::compositionOffsetAt(QPointF point) const {
-    const auto& composition = view_.composition();
+    const auto& composition = control_.composition();
     if (!composition) return std::nullopt;
     const EditorView::RowRef ref = view_.rowAt(composition->position);
     const std::optional<int> top = view_.rowTop(ref);
@@ -466,11 +466,11 @@ qsizetype PlainTextEditor::surroundingStart() const {
 
 void PlainTextEditor::inputMethodEvent(QInputMethodEvent* event) {
     const TextControl::CaretChange caretChange(control_);
-    const QString composing = isComposing() ? view_.composition()->text : QString();
+    const QString composing = isComposing() ? control_.composition()->text : QString();
     const bool gettingInput = !event->commitString().isEmpty() || event->preeditString() != composing ||
                               event->replacementLength() > 0;
     view_.beginChanges();
-    view_.setComposition(std::nullopt);
+    control_.setComposition(std::nullopt);
     if (gettingInput && (hasSelection() || !event->commitString().isEmpty() || event->replacementLength() > 0) &&
         !commitInput(*event, caretChange.oldCursor())) {
         view_.endChanges();
@@ -544,18 +544,18 @@ void PlainTextEditor::showComposition(const QInputMethodEvent& event) {
     caretHidden_ = false;
     if (event.preeditString().isEmpty()) return;
     Composition composition{cursorPosition(), event.preeditString(), event.preeditString().size()};
-    QList<QTextLayout::FormatRange> formats;
     for (const QInputMethodEvent::Attribute& attribute : event.attributes()) {
         if (attribute.type == QInputMethodEvent::Cursor) {
             composition.cursor = std::clamp<qsizetype>(attribute.start, 0, composition.text.size());
             caretHidden_ = attribute.length == 0;
         } else if (attribute.type == QInputMethodEvent::TextFormat) {
             const QTextCharFormat format = qvariant_cast<QTextFormat>(attribute.value).toCharFormat();
-            if (format.isValid()) formats.append({attribute.start, attribute.length, format});
+            if (format.isValid()) composition.formats.append({attribute.start, attribute.length, format});
         }
     }
-    std::sort(formats.begin(), formats.end(), [](const auto& a, const auto& b) { return a.start < b.start; });
-    view_.setComposition(std::move(composition), std::move(formats));
+    std::sort(composition.formats.begin(), composition.formats.end(),
+              [](const auto& a, const auto& b) { return a.start < b.start; });
+    control_.setComposition(std::move(composition));
 }
 
 QVariant PlainTextEditor::inputMethodQuery(Qt::InputMethodQuery query) const {
@@ -661,9 +661,8 @@ void PlainTextEditor::textChanged(qsizetype position, qsizetype removed, const Q
     }
 }
 
-// An undo or redo ends a composition.
-void PlainTextEditor::historyStepComing() {
-    view_.setComposition(std::nullopt);
+void PlainTextEditor::compositionChanged(std::optional<qsizetype> oldPosition) {
+    view_.compositionChanged(oldPosition);
 }
 
 void PlainTextEditor::memoryRanOut() {

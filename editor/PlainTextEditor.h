@@ -129,7 +129,7 @@ private:
     void textChanged(qsizetype position, qsizetype removed, const QString& removedText, const QString& inserted,
                      bool linesChanged) override;
     void caretChanged(qsizetype oldCursor, qsizetype oldAnchor) override;
-    void historyStepComing() override;
+    void compositionChanged(std::optional<qsizetype> oldPosition) override;
     void memoryRanOut() override;
 
     // Moving
@@ -156,7 +156,7 @@ private:
     QRectF inputMethodRect(qsizetype position) const;
 
     // Input methods
-    bool isComposing() const { return view_.composition().has_value(); }
+    bool isComposing() const { return control_.composition().has_value(); }
     bool commitInput(const QInputMethodEvent& event, qsizetype oldCursor);
     void showComposition(const QInputMethodEvent& event);
     void commitComposition();
@@ -179,7 +179,7 @@ private:
     // The control's, read only.
     const TextBuffer& buffer_ = control_.buffer();
     const TextNavigation& navigation_ = control_.navigation();
-    EditorView view_{buffer_, font()};
+    EditorView view_{buffer_, control_.composition(), font()};
     std::optional<qreal> verticalX_;  // kept while moving up and down
     std::optional<qreal> pageCaretY_;  // kept while paging up and down
     bool caretHidden_ = false;        // an input method asks for no caret

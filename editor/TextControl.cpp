@@ -27,6 +27,16 @@ void TextControl::moveCursorTo(qsizetype position, bool keepAnchor) {
     }
 }
 
+// The client hears even of no composition replaced by none: the view finds
+// its top row again.
+void TextControl::setComposition(std::optional<Composition> composition) {
+    if (composition && composition->text.isEmpty()) composition.reset();
+    const std::optional<qsizetype> oldPosition =
+        composition_ ? std::optional(composition_->position) : std::nullopt;
+    composition_ = std::move(composition);
+    client_.compositionChanged(oldPosition);
+}
+
 bool TextControl::setPlainText(const QString& text) {
     const CaretChange caretChange(*this);
     return tryOrReportOutOfMemory([&] {
@@ -117,7 +127,7 @@ void TextControl::applyEdit(EditHistory::PendingStep& step, bool undoing) {
     const TextEdit edit = step.edit();  // shares its strings: the step moves when committed
     const QString& remove = undoing ? edit.inserted : edit.removed;
     const QString& insert = undoing ? edit.removed : edit.inserted;
-    client_.historyStepComing();
+    setComposition(std::nullopt);
     changeText(edit.position, remove.size(), insert, [&step] { step.commit(); }, undoing && edit.caretBeforeRemoved);
     cursor_ = anchor_ = undoing ? edit.caretAfterUndo() : edit.caretAfterRedo();
     if (undoing && edit.pastedAtTextStart) cursor_ = anchor_ = buffer_.lineEnd(0) + 1;

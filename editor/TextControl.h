@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 
+#include "editor/Composition.h"
 #include "editor/EditHistory.h"
 #include "editor/TextBuffer.h"
 #include "editor/TextNavigation.h"
@@ -18,8 +19,9 @@ struct EditOrigin {
     bool replacedByInputMethod = false;
 };
 
-// The text, the caret and the anchor, and the undo history, apart from the
-// widget that shows them, as QPlainTextEdit keeps them in its text control.
+// The text, the caret and the anchor, the undo history and what an input
+// method composes, apart from the widget that shows them, as QPlainTextEdit
+// keeps them in its text control.
 // Every change of the text goes through one function, and the caret and the
 // anchor move only within a CaretChange, so that the widget hears once of
 // each change.
@@ -36,8 +38,8 @@ public:
         // Where the caret and the anchor were when the outermost CaretChange
         // began; they may have moved since.
         virtual void caretChanged(qsizetype oldCursor, qsizetype oldAnchor) = 0;
-        // A step of the history is about to be taken back or made again.
-        virtual void historyStepComing() = 0;
+        // The composition changed; it stood at `oldPosition`, if anywhere.
+        virtual void compositionChanged(std::optional<qsizetype> oldPosition) = 0;
         // Memory ran out; what was being done left the text as it was.
         virtual void memoryRanOut() = 0;
 
@@ -90,6 +92,10 @@ public:
     // anchor, it forgets what a click selected.
     void moveCursorTo(qsizetype position, bool keepAnchor);
 
+    // What an input method composes at the caret; an empty text is none.
+    const std::optional<Composition>& composition() const { return composition_; }
+    void setComposition(std::optional<Composition> composition);
+
     std::optional<ClickedSelection>& clickedWord() { return clickedWord_; }
     std::optional<ClickedSelection>& clickedLine() { return clickedLine_; }
 
@@ -102,7 +108,7 @@ public:
     bool replace(qsizetype from, qsizetype to, const QString& text, EditHistory::Kind kind, EditOrigin origin = {});
     bool canUndo() const { return history_.canUndo(); }
     bool canRedo() const { return history_.canRedo(); }
-    // True when a step was taken.
+    // True when a step was taken; either ends a composition.
     bool undo();
     bool redo();
 
@@ -127,6 +133,7 @@ private:
     int caretChanges_ = 0;  // CaretChange scopes open
     std::optional<ClickedSelection> clickedWord_;
     std::optional<ClickedSelection> clickedLine_;
+    std::optional<Composition> composition_;
 };
 
 }  // namespace hexquill

@@ -10,6 +10,8 @@
 namespace hexquill {
 namespace {
 
+const std::optional<Composition> kNoComposition;
+
 QFont WrapFont() {
     QFont font = test::EditorFont();
     font.setKerning(false);
@@ -45,7 +47,7 @@ std::vector<qsizetype> RowStarts(const LineWrapper& wrapper) {
 std::vector<qsizetype> WrapperRowStarts(const QString& text, int width) {
     TextBuffer buffer;
     buffer.replace(0, 0, text);
-    LineWrapper wrapper(buffer, WrapFont());
+    LineWrapper wrapper(buffer, kNoComposition, WrapFont());
     wrapper.setWidth(width);
     return RowStarts(wrapper);
 }
@@ -119,7 +121,7 @@ TEST(WrapDifferential, RowsFollowTheFont) {
     buffer.replace(0, 0, text);
     QFont larger = WrapFont();
     larger.setPointSize(14);
-    LineWrapper wrapper(buffer, larger);
+    LineWrapper wrapper(buffer, kNoComposition, larger);
     wrapper.setWidth(151);
     ASSERT_NE(RowStarts(wrapper), QtRowStarts(text, 151));
 
@@ -135,7 +137,7 @@ TEST(WrapDifferential, RememberedRowsFollowEveryEdit) {
     const char* const pieces[] = {"4F ", "0123456789", " ", "日本語", "\t", "\n", "word "};
     std::mt19937 random(7);
     TextBuffer buffer;
-    LineWrapper kept(buffer, WrapFont());
+    LineWrapper kept(buffer, kNoComposition, WrapFont());
     kept.setWidth(151);
     for (int step = 0; step < 600; ++step) {
         const auto position = static_cast<qsizetype>(random() % (buffer.size() + 1));
@@ -145,7 +147,7 @@ TEST(WrapDifferential, RememberedRowsFollowEveryEdit) {
         buffer.replace(position, length, with);
         kept.textReplaced(position, buffer.lineCount() != linesBefore || with.contains(u'\n'));
 
-        LineWrapper fresh(buffer, WrapFont());
+        LineWrapper fresh(buffer, kNoComposition, WrapFont());
         fresh.setWidth(151);
         std::vector<LineWrapper::Row> keptRows;
         std::vector<LineWrapper::Row> freshRows;
@@ -173,7 +175,7 @@ class LongLines : public testing::TestWithParam<LongLine> {};
 TEST_P(LongLines, ChunksCoverTheLineInOrder) {
     TextBuffer buffer;
     buffer.replace(0, 0, GetParam().text);
-    LineWrapper wrapper(buffer, WrapFont());
+    LineWrapper wrapper(buffer, kNoComposition, WrapFont());
     wrapper.setWidth(484);
     qsizetype expectedStart = 0;
     for (auto row = std::optional(wrapper.firstRow()); row; row = wrapper.next(*row)) {
@@ -213,10 +215,12 @@ TEST(Composition, WrapsWithTheRowThatHoldsIt) {
     TextBuffer buffer;
     const QString text = QStringLiteral("0123456789").repeated(3);
     buffer.replace(0, 0, text);
-    LineWrapper wrapper(buffer, WrapFont());
+    std::optional<Composition> composition;
+    LineWrapper wrapper(buffer, composition, WrapFont());
     wrapper.setWidth(151);
     const QString composed = QStringLiteral("にほんごのぶんしょうをにゅうりょくします");
-    wrapper.setComposition(Composition{text.size(), composed, composed.size()});
+    composition = Composition{text.size(), composed, composed.size()};
+    wrapper.compositionChanged(std::nullopt);
 
     QString shown;
     for (auto row = std::optional(wrapper.firstRow()); row; row = wrapper.next(*row)) {

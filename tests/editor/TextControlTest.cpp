@@ -22,7 +22,7 @@ public:
     void caretChanged(qsizetype oldCursor, qsizetype oldAnchor) override {
         carets.push_back({oldCursor, oldAnchor, control->cursor()});
     }
-    void historyStepComing() override {}
+    void compositionChanged(std::optional<qsizetype>) override {}
     void memoryRanOut() override {}
 
     const TextControl* control = nullptr;
