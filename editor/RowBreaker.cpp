@@ -41,6 +41,16 @@ bool IsCombiningMark(char32_t codePoint) {
            category == QChar::Mark_Enclosing;
 }
 
+// The script a character's item runs in: marks take that of the run they
+// stand in. ASCII, most of what the editor holds, is looked up here.
+int ScriptOf(char32_t codePoint) {
+    if (codePoint < 0x80) {
+        const bool letter = (codePoint | 0x20) >= u'a' && (codePoint | 0x20) <= u'z';
+        return letter ? QChar::Script_Latin : QChar::Script_Common;
+    }
+    return IsCombiningMark(codePoint) ? QChar::Script_Inherited : QChar::script(codePoint);
+}
+
 // A stretch of a line being filled: its characters and their width.
 struct Span {
     qsizetype length = 0;
@@ -117,8 +127,7 @@ void RowBreaker::markItems() {
     for (qsizetype i = 0; i < size; ++i) {
         if (text_[i].isLowSurrogate() && i > 0 && text_[i - 1].isHighSurrogate()) continue;
         const char32_t codePoint = CodePointAt(text_, i);
-        int script = QChar::script(codePoint);
-        if (IsCombiningMark(codePoint)) script = QChar::Script_Inherited;
+        const int script = ScriptOf(codePoint);
         bool starts = i == 0 || has(i, kTab) || text_[i - 1] == u'\t' || i - itemStart >= kLongestItem;
         if (script > QChar::Script_Common && script != runScript) {
             starts |= runScript > QChar::Script_Common;
