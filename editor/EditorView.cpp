@@ -360,14 +360,30 @@ void EditorView::paint(QPainter& painter, const QRect& exposed, const QPalette& 
 }
 
 void EditorView::setTop(RowRef row) {
-    top_ = std::min(row, lowestTop());
+    top_ = fillsTheViewport(row) ? row : std::min(row, lowestTop());
     topStart_ = wrapper_.row(top_).start;
 }
 
+// As QPlainTextEdit's scroll range: the last rows, with the margins below
+// and above them, fill the viewport.
+int EditorView::fittingRows() const {
+    return std::max(1, (viewportSize_.height() - 2 * kMargin - 1) / rowHeight_);
+}
+
+// Whether the rows from `row` on fill the viewport, so that it can be the
+// top without looking for the last rows, which a long line would have to
+// wrap up to its end first.
+bool EditorView::fillsTheViewport(RowRef row) const {
+    for (int i = 1; i < fittingRows(); ++i) {
+        const auto next = wrapper_.next(row);
+        if (!next) return false;
+        row = *next;
+    }
+    return true;
+}
+
 EditorView::RowRef EditorView::lowestTop() const {
-    // As QPlainTextEdit's scroll range: the last rows, with the margins
-    // below and above them, fill the viewport.
-    const int fitting = std::max(1, (viewportSize_.height() - 2 * kMargin - 1) / rowHeight_);
+    const int fitting = fittingRows();
     RowRef lowest = wrapper_.lastRow();
     for (int i = 1; i < fitting; ++i) {
         const auto previous = wrapper_.previous(lowest);

@@ -118,6 +118,8 @@ private:
     // The lowest row that can stand at the top: below it the text's end
     // would leave the viewport partly empty.
     RowRef lowestTop() const;
+    int fittingRows() const;
+    bool fillsTheViewport(RowRef row) const;
     qsizetype shownOffset(const Row& row, qsizetype position) const;
     qsizetype positionOf(const Row& row, qsizetype shownOffset) const;
     qsizetype shownLimit(const Row& row, const QString& shown) const;

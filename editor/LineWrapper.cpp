@@ -14,6 +14,9 @@ constexpr qsizetype kChunk = 65536;
 constexpr qsizetype kSmallChunk = 4096;
 constexpr qsizetype kSmallChunksPerChunk = kChunk / kSmallChunk;
 constexpr qsizetype kCutSearch = 1024;
+// How far from an edit what was found may have changed: a cut reads 32
+// characters past its nominal place, a character's cluster reaches back.
+constexpr qsizetype kEditReach = 64;
 // Chunks whose rows are remembered; beyond this all are found again.
 constexpr std::size_t kRememberedChunks = 4096;
 
@@ -33,20 +36,41 @@ bool NeedsSmallChunks(QChar c) {
 
 }  // namespace
 
-// The rows of one chunk, as offsets into its shown text.
+// The rows of one chunk found so far, as offsets into its shown text: the
+// rows measured, and while there are more, where the next one starts.
 struct LineWrapper::ChunkRows {
-    std::vector<qsizetype> starts;
+    qsizetype start = 0;  // into the line
+    qsizetype nominal = 0;  // where the cut that starts it was looked for, into the line
+    std::vector<qsizetype> starts{0};
     std::vector<qsizetype> contentEnds;
-    qsizetype shownLength = 0;
+    bool complete = false;
+    qsizetype shownLength = 0;  // once complete
     qsizetype compositionAt = -1;  // into the chunk's text
     qsizetype compositionLength = 0;
 };
 
+// Offsets into the line, so that edits before it change nothing here.
 struct LineWrapper::LineRows {
     std::unordered_map<qsizetype, ChunkRows> chunks;
     std::unordered_map<qsizetype, bool> splitPieces;
-    std::unordered_map<qsizetype, qsizetype> cuts;  // by nominal position
+    std::unordered_map<qsizetype, qsizetype> cuts;  // by nominal offset
 };
+
+// A chunk's shown text and its breaks, kept to find its next rows.
+struct LineWrapper::OpenChunk {
+    qsizetype line = 0;
+    qsizetype index = 0;
+    QString shown;
+    std::optional<RowBreaker> breaker;
+};
+
+bool LineWrapper::measured(const ChunkRows& rows, qsizetype row) {
+    return static_cast<qsizetype>(rows.contentEnds.size()) > row;
+}
+
+bool LineWrapper::holding(const ChunkRows& rows, qsizetype shownOffset) {
+    return rows.starts.back() > shownOffset;
+}
 
 LineWrapper::LineWrapper(const TextBuffer& buffer, const std::optional<Composition>& composition, const QFont& font)
     : buffer_(buffer), metrics_(std::make_unique<GlyphMetrics>(font)), composition_(composition) {}
@@ -68,35 +92,81 @@ void LineWrapper::setWidth(int pixels) {
 }
 
 void LineWrapper::compositionChanged(std::optional<qsizetype> oldPosition) {
-    if (oldPosition) forgetLine(buffer_.lineOf(*oldPosition));
-    if (composition_) forgetLine(buffer_.lineOf(composition_->position));
+    for (const std::optional<qsizetype> position : {oldPosition, composition_ ? std::optional(composition_->position) : std::nullopt}) {
+        if (!position) continue;
+        const qsizetype line = buffer_.lineOf(*position);
+        forgetFrom(line, *position - buffer_.lineStart(line));
+    }
 }
 
 void LineWrapper::textReplaced(qsizetype position, bool linesChanged) {
     if (linesChanged) {
         forgetAll();
-    } else {
-        forgetLine(buffer_.lineOf(position));
+        return;
+    }
+    const qsizetype line = buffer_.lineOf(position);
+    forgetFrom(line, position - buffer_.lineStart(line));
+}
+
+// What lies well before the edit stays: the cuts and pieces before it, the
+// chunks that end before it, and of a chunk whose start stays the rows
+// that end before it (a row's end depends on the start of the row after
+// it). A piece that becomes split, or stops being, is wrapped anew.
+void LineWrapper::forgetFrom(qsizetype line, qsizetype offset) {
+    open_.reset();
+    const auto found = rows_.find(line);
+    if (found == rows_.end()) return;
+    LineRows& rows = found->second;
+    const qsizetype safe = offset - kEditReach;
+    std::erase_if(rows.cuts, [&](const auto& cut) { return cut.first >= safe; });
+    const qsizetype editedPiece = std::max<qsizetype>(0, safe) / kChunk;
+    const auto known = rows.splitPieces.find(editedPiece);
+    const std::optional<bool> wasSplit = known != rows.splitPieces.end() ? std::optional(known->second) : std::nullopt;
+    std::erase_if(rows.splitPieces, [&](const auto& piece) { return piece.first >= editedPiece; });
+    const bool splitKept = wasSplit && piece(line, editedPiece).split == *wasSplit;
+    for (auto entry = rows.chunks.begin(); entry != rows.chunks.end();) {
+        ChunkRows& chunk = entry->second;
+        const qsizetype pieceIndex = entry->first / kSmallChunksPerChunk;
+        const bool startKept = chunk.nominal == 0 || chunk.nominal + kEditReach <= offset;
+        if (!startKept || pieceIndex > editedPiece || (pieceIndex == editedPiece && !splitKept)) {
+            --rememberedChunks_;
+            entry = rows.chunks.erase(entry);
+            continue;
+        }
+        const bool endKept = chunk.complete && chunk.start + chunk.shownLength + kCutSearch + 2 * kEditReach < offset;
+        if (!endKept || chunk.compositionAt >= 0) {
+            std::size_t kept = 0;
+            while (kept + 2 < chunk.starts.size() && chunk.start + chunk.starts[kept + 2] <= safe) ++kept;
+            chunk.starts.resize(kept + 1);
+            chunk.contentEnds.resize(kept);
+            chunk.complete = false;
+        }
+        ++entry;
     }
 }
 
 void LineWrapper::forgetLine(qsizetype line) {
+    if (open_ && open_->line == line) open_.reset();
     const auto found = rows_.find(line);
     if (found == rows_.end()) return;
     rememberedChunks_ -= found->second.chunks.size();
     rows_.erase(found);
 }
 
-void LineWrapper::forgetAll() {
+void LineWrapper::forgetAll() const {
+    open_.reset();
     rows_.clear();
     rememberedChunks_ = 0;
 }
 
 qsizetype LineWrapper::cut(qsizetype line, qsizetype nominal) const {
+    const qsizetype lineStart = buffer_.lineStart(line);
     auto& cuts = rows_[line].cuts;
-    const auto known = cuts.find(nominal);
-    if (known != cuts.end()) return known->second;
-    return cuts[nominal] = findCut(line, nominal);
+    const auto known = cuts.find(nominal - lineStart);
+    if (known != cuts.end()) return lineStart + known->second;
+    const qsizetype found = findCut(line, nominal);
+    cuts[nominal - lineStart] = found - lineStart;
+    return found;
 }
 
 // Near `nominal`: just after a blank if there is one shortly before it, or
@@ -136,7 +206,8 @@ LineWrapper::Piece LineWrapper::piece(qsizetype line, qsizetype index) const {
 }
 
 LineWrapper::Chunk LineWrapper::part(qsizetype line, const Piece& piece, qsizetype pieceIndex, qsizetype index) const {
-    if (!piece.split) return {piece.start, piece.end, pieceIndex * kSmallChunksPerChunk};
+    const qsizetype pieceNominal = buffer_.lineStart(line) + pieceIndex * kChunk;
+    if (!piece.split) return {piece.start, piece.end, pieceIndex * kSmallChunksPerChunk, pieceNominal};
     // A piece may be a little longer than kChunk, its start having moved
     // back further than its end: its last part takes the rest, so that
     // every piece has kSmallChunksPerChunk indices at most.
@@ -145,7 +216,7 @@ LineWrapper::Chunk LineWrapper::part(qsizetype line, const Piece& piece, qsizety
     index = std::clamp<qsizetype>(index, 0, lastIndex);
     return {index == 0 ? piece.start : cut(line, piece.start + index * kSmallChunk),
             index < lastIndex ? cut(line, piece.start + (index + 1) * kSmallChunk) : piece.end,
-            pieceIndex * kSmallChunksPerChunk + index};
+            pieceIndex * kSmallChunksPerChunk + index, index == 0 ? pieceNominal : piece.start + index * kSmallChunk};
 }
 
 LineWrapper::Chunk LineWrapper::chunk(qsizetype line, qsizetype index) const {
@@ -178,40 +249,63 @@ std::optional<LineWrapper::Chunk> LineWrapper::previousChunk(qsizetype line, con
     return chunkAt(line, current.start - 1);
 }
 
-const LineWrapper::ChunkRows& LineWrapper::rowsOf(qsizetype line, const Chunk& chunk) const {
-    auto& lineRows = rows_[line].chunks;
-    const auto found = lineRows.find(chunk.index);
-    if (found != lineRows.end()) return found->second;
-    if (rememberedChunks_ >= kRememberedChunks) {
-        rows_.clear();
-        rememberedChunks_ = 0;
-    }
+std::optional<qsizetype> LineWrapper::compositionIn(qsizetype line, const Chunk& chunk) const {
+    if (!composition_ || composition_->position < chunk.start) return std::nullopt;
+    const qsizetype at = composition_->position;
+    if (at < chunk.end || (at == chunk.end && chunk.end == buffer_.lineEnd(line))) return at - chunk.start;
+    return std::nullopt;
+}
 
-    ChunkRows rows;
-    QString shown = buffer_.mid(chunk.start, chunk.end - chunk.start);
-    if (composition_ && composition_->position >= chunk.start &&
-        (composition_->position < chunk.end || (composition_->position == chunk.end && chunk.end == buffer_.lineEnd(line)))) {
-        rows.compositionAt = composition_->position - chunk.start;
-        rows.compositionLength = composition_->text.size();
-        shown.insert(rows.compositionAt, composition_->text);
+const LineWrapper::OpenChunk& LineWrapper::open(qsizetype line, const Chunk& chunk) const {
+    if (open_ && open_->line == line && open_->index == chunk.index) return *open_;
+    auto opened = std::make_unique<OpenChunk>();
+    opened->line = line;
+    opened->index = chunk.index;
+    opened->shown = buffer_.mid(chunk.start, chunk.end - chunk.start);
+    if (const auto at = compositionIn(line, chunk)) opened->shown.insert(*at, composition_->text);
+    opened->breaker.emplace(opened->shown, *metrics_);
+    open_ = std::move(opened);
+    return *open_;
+}
+
+const LineWrapper::ChunkRows& LineWrapper::rowsOf(qsizetype line, const Chunk& chunk, Enough enough,
+                                                  qsizetype target) const {
+    if (!rows_[line].chunks.contains(chunk.index) && rememberedChunks_ >= kRememberedChunks) forgetAll();
+    const qsizetype lineStart = buffer_.lineStart(line);
+    auto [found, added] = rows_[line].chunks.try_emplace(chunk.index);
+    ChunkRows& rows = found->second;
+    if (added) {
+        ++rememberedChunks_;
+        rows.start = chunk.start - lineStart;
+        rows.nominal = chunk.nominal - lineStart;
     }
-    rows.shownLength = shown.size();
-    const RowBreaker breaker(shown, *metrics_);
-    rows.starts.push_back(0);
-    for (;;) {
-        const RowBreaker::RowEnd ends = breaker.rowEnds(rows.starts.back(), width_);
+    if (rows.complete || enough(rows, target)) return rows;
+    const OpenChunk& opened = open(line, chunk);
+    const auto at = compositionIn(line, chunk);
+    rows.compositionAt = at.value_or(-1);
+    rows.compositionLength = at ? composition_->text.size() : 0;
+    const qsizetype size = opened.shown.size();
+    while (!rows.complete && !enough(rows, target)) {
+        const RowBreaker::RowEnd ends = opened.breaker->rowEnds(rows.starts.back(), width_);
         rows.contentEnds.push_back(ends.content);
-        if (ends.end >= shown.size()) break;
-        rows.starts.push_back(ends.end);
+        if (ends.end >= size) {
+            rows.complete = true;
+            rows.shownLength = size;
+        } else {
+            rows.starts.push_back(ends.end);
+        }
     }
-    ++rememberedChunks_;
-    return rows_[line].chunks.emplace(chunk.index, std::move(rows)).first->second;
+    return rows;
+}
+
+const LineWrapper::ChunkRows& LineWrapper::allRowsOf(qsizetype line, const Chunk& chunk) const {
+    return rowsOf(line, chunk, [](const ChunkRows&, qsizetype) { return false; }, 0);
 }
 
 LineWrapper::Row LineWrapper::row(RowRef ref) const {
     const Chunk found = chunk(ref.line, ref.chunk);
-    const ChunkRows& rows = rowsOf(ref.line, found);
-    const auto index = static_cast<std::size_t>(std::clamp<qsizetype>(ref.row, 0, rows.starts.size() - 1));
+    const ChunkRows& rows = rowsOf(ref.line, found, measured, ref.row);
+    const auto index = static_cast<std::size_t>(std::clamp<qsizetype>(ref.row, 0, rows.contentEnds.size() - 1));
     const qsizetype shownStart = rows.starts[index];
     const qsizetype shownEnd = index + 1 < rows.starts.size() ? rows.starts[index + 1] : rows.shownLength;
     const qsizetype shownContent = rows.contentEnds[index] - shownStart;
@@ -236,15 +330,15 @@ LineWrapper::Row LineWrapper::row(RowRef ref) const {
 LineWrapper::RowRef LineWrapper::rowAt(qsizetype position, bool compositionCaret) const {
     const qsizetype line = buffer_.lineOf(position);
     const Chunk found = chunkAt(line, position);
-    const ChunkRows& rows = rowsOf(line, found);
     qsizetype shown = position - found.start;
-    if (rows.compositionAt >= 0 && shown >= rows.compositionAt) {
-        if (shown > rows.compositionAt) {
-            shown += rows.compositionLength;
+    if (const auto at = compositionIn(line, found); at && shown >= *at) {
+        if (shown > *at) {
+            shown += composition_->text.size();
         } else if (compositionCaret) {
             shown += composition_->cursor;
         }
     }
+    const ChunkRows& rows = rowsOf(line, found, holding, shown);
     const auto after = std::upper_bound(rows.starts.begin(), rows.starts.end(), shown);
     return {line, found.index, static_cast<qsizetype>(after - rows.starts.begin()) - 1};
 }
@@ -252,12 +346,12 @@ LineWrapper::RowRef LineWrapper::rowAt(qsizetype position, bool compositionCaret
 LineWrapper::RowRef LineWrapper::lastRow() const {
     const qsizetype line = buffer_.lineCount() - 1;
     const Chunk last = chunkAt(line, buffer_.lineEnd(line));
-    return {line, last.index, static_cast<qsizetype>(rowsOf(line, last).starts.size()) - 1};
+    return {line, last.index, static_cast<qsizetype>(allRowsOf(line, last).starts.size()) - 1};
 }
 
 std::optional<LineWrapper::RowRef> LineWrapper::next(RowRef ref) const {
     const Chunk current = chunk(ref.line, ref.chunk);
-    if (ref.row + 1 < static_cast<qsizetype>(rowsOf(ref.line, current).starts.size())) {
+    if (ref.row + 1 < static_cast<qsizetype>(rowsOf(ref.line, current, measured, ref.row).starts.size())) {
         return RowRef{ref.line, ref.chunk, ref.row + 1};
     }
     if (const auto following = nextChunk(ref.line, current)) return RowRef{ref.line, following->index, 0};
@@ -274,7 +368,7 @@ std::optional<LineWrapper::RowRef> LineWrapper::previous(RowRef ref) const {
         --line;
         before = chunkAt(line, buffer_.lineEnd(line));
     }
-    return RowRef{line, before->index, static_cast<qsizetype>(rowsOf(line, *before).starts.size()) - 1};
+    return RowRef{line, before->index, static_cast<qsizetype>(allRowsOf(line, *before).starts.size()) - 1};
 }
 
 bool LineWrapper::isLastRowOfLine(RowRef ref) const {

@@ -19,6 +19,10 @@ namespace hexquill {
 // parts of lines that are looked at, so a long paste costs nothing until it
 // is shown.
 //
+// Rows are found in order within a chunk, as far as they are looked at, and
+// an edit forgets only those it may have changed: a key costs the rows on
+// the screen, not those of the whole chunk.
+//
 // A line is wrapped in chunks: a line of up to 65,536 characters is one
 // chunk, a longer one is cut into chunks of that size, and a chunk holding
 // Thai (whose breaks Qt finds with a dictionary, slowly) or characters
@@ -88,6 +92,7 @@ private:
         qsizetype start = 0;
         qsizetype end = 0;
         qsizetype index = 0;
+        qsizetype nominal = 0;  // where the cut at its start was looked for
     };
     // A piece of a line, cut at most every 65,536 characters; `split` when
     // it holds Thai or characters without width, and is wrapped in smaller
@@ -106,11 +111,24 @@ private:
     Chunk chunk(qsizetype line, qsizetype index) const;
     qsizetype cut(qsizetype line, qsizetype nominal) const;
     qsizetype findCut(qsizetype line, qsizetype nominal) const;
-    const ChunkRows& rowsOf(qsizetype line, const Chunk& chunk) const;
+    struct OpenChunk;
+    // What rowsOf must have found: rows as far as it says.
+    using Enough = bool (*)(const ChunkRows& rows, qsizetype target);
+    // The chunk's rows, found at least as far as `enough` says of `target`,
+    // or all of them.
+    const ChunkRows& rowsOf(qsizetype line, const Chunk& chunk, Enough enough, qsizetype target) const;
+    const ChunkRows& allRowsOf(qsizetype line, const Chunk& chunk) const;
+    static bool measured(const ChunkRows& rows, qsizetype row);
+    static bool holding(const ChunkRows& rows, qsizetype shownOffset);
+    const OpenChunk& open(qsizetype line, const Chunk& chunk) const;
+    // Where the composition stands in the chunk's text, if it is in it.
+    std::optional<qsizetype> compositionIn(qsizetype line, const Chunk& chunk) const;
+    // Forgets what an edit at `offset` into the line may have changed.
+    void forgetFrom(qsizetype line, qsizetype offset);
     std::optional<Chunk> nextChunk(qsizetype line, const Chunk& chunk) const;
     std::optional<Chunk> previousChunk(qsizetype line, const Chunk& chunk) const;
     void forgetLine(qsizetype line);
-    void forgetAll();
+    void forgetAll() const;
 
     const TextBuffer& buffer_;
     std::unique_ptr<GlyphMetrics> metrics_;
@@ -120,6 +138,8 @@ private:
     // width changes, and all at once when there get to be many.
     mutable std::unordered_map<qsizetype, LineRows> rows_;
     mutable std::size_t rememberedChunks_ = 0;
+    // The chunk rows were last found in, ready to find more.
+    mutable std::unique_ptr<OpenChunk> open_;
 };
 
 }  // namespace hexquill

@@ -132,34 +132,68 @@ TEST(WrapDifferential, RowsFollowTheFont) {
 }
 
 // Rows are remembered between looks and forgotten as the text changes:
-// after every edit they must be the rows a fresh wrapper finds.
-TEST(WrapDifferential, RememberedRowsFollowEveryEdit) {
-    const char* const pieces[] = {"4F ", "0123456789", " ", "日本語", "\t", "\n", "word "};
+// after every edit they must be the rows a fresh wrapper finds. Lines
+// longer than a chunk keep what lies before an edit, and pieces change
+// between being wrapped whole and in small chunks as Thai comes and goes.
+struct EditedText {
+    const char* name;
+    QString text;
+    std::vector<const char*> pieces;  // inserted at random places
+    int steps;
+};
+
+void PrintTo(const EditedText& c, std::ostream* os) { *os << c.name; }
+
+class RememberedRows : public testing::TestWithParam<EditedText> {};
+
+std::vector<LineWrapper::Row> AllRows(const LineWrapper& wrapper) {
+    std::vector<LineWrapper::Row> rows;
+    for (auto row = std::optional(wrapper.firstRow()); row; row = wrapper.next(*row)) rows.push_back(wrapper.row(*row));
+    return rows;
+}
+
+TEST_P(RememberedRows, FollowEveryEdit) {
+    const EditedText& c = GetParam();
     std::mt19937 random(7);
     TextBuffer buffer;
+    buffer.replace(0, 0, c.text);
     LineWrapper kept(buffer, kNoComposition, WrapFont());
     kept.setWidth(151);
-    for (int step = 0; step < 600; ++step) {
+    for (int step = 0; step < c.steps; ++step) {
+        // Looked at before the edit, near where it will be, or all.
         const auto position = static_cast<qsizetype>(random() % (buffer.size() + 1));
+        if (random() % 2 == 0) {
+            AllRows(kept);
+        } else {
+            kept.rowAt(position);
+        }
         const auto length = std::min<qsizetype>(buffer.size() - position, random() % 4);
-        const QString with = random() % 3 == 0 ? QString() : QString::fromUtf8(pieces[random() % std::size(pieces)]);
+        const QString with = random() % 3 == 0 ? QString() : QString::fromUtf8(c.pieces[random() % c.pieces.size()]);
         const qsizetype linesBefore = buffer.lineCount();
         buffer.replace(position, length, with);
         kept.textReplaced(position, buffer.lineCount() != linesBefore || with.contains(u'\n'));
 
         LineWrapper fresh(buffer, kNoComposition, WrapFont());
         fresh.setWidth(151);
-        std::vector<LineWrapper::Row> keptRows;
-        std::vector<LineWrapper::Row> freshRows;
-        for (auto row = std::optional(kept.firstRow()); row; row = kept.next(*row)) keptRows.push_back(kept.row(*row));
-        for (auto row = std::optional(fresh.firstRow()); row; row = fresh.next(*row)) freshRows.push_back(fresh.row(*row));
+        const std::vector<LineWrapper::Row> keptRows = AllRows(kept);
+        const std::vector<LineWrapper::Row> freshRows = AllRows(fresh);
         ASSERT_EQ(keptRows.size(), freshRows.size()) << "step " << step;
         for (std::size_t i = 0; i < keptRows.size(); ++i) {
             ASSERT_EQ(keptRows[i].start, freshRows[i].start) << "step " << step << " row " << i;
             ASSERT_EQ(keptRows[i].end, freshRows[i].end) << "step " << step << " row " << i;
         }
+        ASSERT_EQ(kept.rowAt(position), fresh.rowAt(position)) << "step " << step;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, RememberedRows,
+    testing::Values(EditedText{"ShortLines", QString(), {"4F ", "0123456789", " ", "日本語", "\t", "\n", "word "}, 600},
+                    EditedText{"LongSolidLine", QStringLiteral("0123456789ABCDEF").repeated(9000),
+                               {"4F", "0", " ", "日本語", "\t"}, 60},
+                    EditedText{"LongLineOfWords", QStringLiteral("41 42 word 日本語 ").repeated(9000),
+                               {"4F ", "0123456789", " ", "\u0E20\u0E32", "e\u0301"}, 60}),
+    [](const testing::TestParamInfo<EditedText>& info) { return std::string(info.param.name); });
 
 // A line longer than a chunk is cut near each 65,536 characters, or 4,096
 // beyond ASCII, and every position belongs to exactly one row, in order.
