@@ -61,23 +61,44 @@ struct Span {
 
 RowBreaker::RowBreaker(QStringView text, const GlyphMetrics& metrics)
     : text_(text), metrics_(metrics), flags_(static_cast<std::size_t>(text.size()) + 1, 0) {
-    bool ascii = true;
+    if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; })) {
+        markAscii();
+        return;
+    }
     bool lettersDigitsAndSpaces = true;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
-        ascii &= c < 0x80;
         lettersDigitsAndSpaces &= IsAsciiLetterDigitOrSpace(c);
         std::uint8_t& flags = flags_[static_cast<std::size_t>(i)];
         if (QChar::isLowSurrogate(c) && i > 0 && text[i - 1].isHighSurrogate()) flags |= kContinuesUnit;
         if (c == u'\t') flags |= kTab;
         if (QChar::isSpace(c) && QChar::decompositionTag(c) != QChar::NoBreak) flags |= kBlank;
     }
-    if (ascii) {
-        for (std::uint8_t& flags : flags_) flags |= kCharacterBoundary;
-    } else {
-        markUnits();
-    }
+    markUnits();
     markItems();
+    markBreaks(lettersDigitsAndSpaces);
+}
+
+// ASCII, most of what the editor holds, in one pass: each character is a
+// unit of its own, and items start only at tabs and every kLongestItem
+// characters (letters are all Latin, the rest of no script of its own).
+void RowBreaker::markAscii() {
+    const qsizetype size = text_.size();
+    bool lettersDigitsAndSpaces = true;
+    qsizetype itemStart = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = text_[i].unicode();
+        lettersDigitsAndSpaces &= IsAsciiLetterDigitOrSpace(c);
+        std::uint8_t flags = kCharacterBoundary;
+        if (c == u'\t') flags |= kTab;
+        if (c == u' ' || (c >= u'\t' && c <= u'\r')) flags |= kBlank;
+        if (i == 0 || c == u'\t' || text_[i - 1] == u'\t' || i - itemStart >= kLongestItem) {
+            flags |= kItemStart;
+            itemStart = i;
+        }
+        flags_[static_cast<std::size_t>(i)] = flags;
+    }
+    flags_[static_cast<std::size_t>(size)] = kCharacterBoundary | kItemStart;
     markBreaks(lettersDigitsAndSpaces);
 }
 

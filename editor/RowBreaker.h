@@ -45,6 +45,7 @@ private:
         kItemStart = 64,          // Qt shapes the text in items: runs of one script, tabs alone
     };
 
+    void markAscii();
     void markUnits();
     void markItems();
     void markBreaks(bool lettersDigitsAndSpacesOnly);
