@@ -145,14 +145,6 @@ void LineWrapper::forgetFrom(qsizetype line, qsizetype offset) {
     }
 }
 
-void LineWrapper::forgetLine(qsizetype line) {
-    if (open_ && open_->line == line) open_.reset();
-    const auto found = rows_.find(line);
-    if (found == rows_.end()) return;
-    rememberedChunks_ -= found->second.chunks.size();
-    rows_.erase(found);
-}
-
 void LineWrapper::forgetAll() const {
     open_.reset();
     rows_.clear();

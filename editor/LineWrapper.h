@@ -127,7 +127,6 @@ private:
     void forgetFrom(qsizetype line, qsizetype offset);
     std::optional<Chunk> nextChunk(qsizetype line, const Chunk& chunk) const;
     std::optional<Chunk> previousChunk(qsizetype line, const Chunk& chunk) const;
-    void forgetLine(qsizetype line);
     void forgetAll() const;
 
     const TextBuffer& buffer_;
