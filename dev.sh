@@ -72,7 +72,7 @@ test_windows() (
     # Wine names files on Linux in the locale's encoding: a Japanese file
     # name needs UTF-8, which a machine without a locale set lacks.
     export WINEPREFIX=$PWD/build-windows-x86_64/wine WINEDEBUG=-all LC_ALL=C.UTF-8
-    build_windows x86_64 -DCMAKE_CROSSCOMPILING_EMULATOR="env;WINEPREFIX=$WINEPREFIX;WINEDEBUG=-all;wine"
+    build_windows x86_64 -DCMAKE_CROSSCOMPILING_EMULATOR="env;WINEPREFIX=$WINEPREFIX;WINEDEBUG=-all;$PWD/windows/run-under-wine.sh"
     build_windows i686
     # Wine's services start here, with their output away from ctest's: started
     # by a test, they would keep ctest waiting on that test until Wine exits.
@@ -98,7 +98,7 @@ test_windows_program() (
     cmake -S . -B build-windows-qt -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
         -DQT_CHAINLOAD_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64.cmake" \
-        -DCMAKE_CROSSCOMPILING_EMULATOR="env;WINEPREFIX=$WINEPREFIX;WINEDEBUG=-all;$fonts;wine"
+        -DCMAKE_CROSSCOMPILING_EMULATOR="env;WINEPREFIX=$WINEPREFIX;WINEDEBUG=-all;$fonts;$PWD/windows/run-under-wine.sh"
     cmake --build build-windows-qt
     mkdir -p "$WINEPREFIX"
     wineserver -p
