@@ -28,7 +28,9 @@ namespace {
 
 using test::Kind;
 using test::Pair;
+using test::Press;
 using test::Step;
+using test::Type;
 
 QInputMethodEvent::Attribute Caret(int at, bool visible = true) {
     return {QInputMethodEvent::Cursor, at, visible ? 1 : 0, QVariant()};
@@ -143,8 +145,7 @@ TEST_P(InputMethodEvents, LeaveTheEditorAsQtLeavesItsOwn) {
     }
 }
 
-Step Type(const char* text) { return {Kind::Type, QString::fromUtf8(text)}; }
-Step SelectLeft() { return {Kind::Key, {}, Qt::Key_Left, Qt::ShiftModifier}; }
+Step SelectLeft() { return Press(Qt::Key_Left, Qt::ShiftModifier); }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, InputMethodEvents,
@@ -205,8 +206,6 @@ TEST_P(Reconversion, KeepsTheTextAroundTheSelection) {
     EXPECT_EQ(pair.ours().anchor, 6);
 }
 
-Step Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) { return {Kind::Key, {}, key, modifiers}; }
-
 const std::vector<MethodEvent> kReconverted = {
     Composition(QStringLiteral("にほんご"), {Clause(0, 4, true), Caret(4)}),
     Composition(QStringLiteral("日本語"), {Clause(0, 3, true), Caret(3)}),
@@ -222,13 +221,13 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, Reconversion,
     testing::Values(
         ReconversionCase{"LeftToRight",
-                         {Key(Qt::Key_Home), Key(Qt::Key_Right), Key(Qt::Key_Right), Key(Qt::Key_Right),
-                          Key(Qt::Key_Right, Qt::ShiftModifier), Key(Qt::Key_Right, Qt::ShiftModifier),
-                          Key(Qt::Key_Right, Qt::ShiftModifier)},
+                         {Press(Qt::Key_Home), Press(Qt::Key_Right), Press(Qt::Key_Right), Press(Qt::Key_Right),
+                          Press(Qt::Key_Right, Qt::ShiftModifier), Press(Qt::Key_Right, Qt::ShiftModifier),
+                          Press(Qt::Key_Right, Qt::ShiftModifier)},
                          AfterDeletingTheSelection(kReconverted)},
         ReconversionCase{"RightToLeft",
-                         {Key(Qt::Key_Left), Key(Qt::Key_Left), Key(Qt::Key_Left), Key(Qt::Key_Left, Qt::ShiftModifier),
-                          Key(Qt::Key_Left, Qt::ShiftModifier), Key(Qt::Key_Left, Qt::ShiftModifier)},
+                         {Press(Qt::Key_Left), Press(Qt::Key_Left), Press(Qt::Key_Left), Press(Qt::Key_Left, Qt::ShiftModifier),
+                          Press(Qt::Key_Left, Qt::ShiftModifier), Press(Qt::Key_Left, Qt::ShiftModifier)},
                          kReconverted}),
     [](const testing::TestParamInfo<ReconversionCase>& info) { return std::string(info.param.name); });
 

@@ -16,7 +16,9 @@ namespace {
 using test::Kind;
 using test::Pair;
 using test::State;
+using test::Press;
 using test::Step;
+using test::Type;
 
 struct ParityCase {
     const char* name;
@@ -28,9 +30,7 @@ struct ParityCase {
 
 void PrintTo(const ParityCase& c, std::ostream* os) { *os << c.name; }
 
-Step Type(const char* text) { return {Kind::Type, QString::fromUtf8(text)}; }
 Step Paste(const QString& text) { return {Kind::Paste, text}; }
-Step Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) { return {Kind::Key, {}, key, modifiers}; }
 Step Press(QKeySequence::StandardKey standard) {
     const QKeyCombination keys = QKeySequence(standard)[0];
     return {Kind::Key, {}, keys.key(), keys.keyboardModifiers()};

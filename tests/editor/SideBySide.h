@@ -37,6 +37,9 @@ struct Step {
     qsizetype to = 0;        // where a drag ends
 };
 
+inline Step Type(const char* text) { return {Kind::Type, QString::fromUtf8(text)}; }
+inline Step Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) { return {Kind::Key, {}, key, modifiers}; }
+
 inline std::string Describe(const Step& step) {
     std::ostringstream out;
     const std::string text = step.text.toStdString();
