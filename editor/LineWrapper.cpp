@@ -45,8 +45,6 @@ struct LineWrapper::ChunkRows {
     std::vector<qsizetype> contentEnds;
     bool complete = false;
     qsizetype shownLength = 0;  // once complete
-    qsizetype compositionAt = -1;  // into the chunk's text
-    qsizetype compositionLength = 0;
 };
 
 // Offsets into the line, so that edits before it change nothing here.
@@ -134,7 +132,7 @@ void LineWrapper::forgetFrom(qsizetype line, qsizetype offset) {
             continue;
         }
         const bool endKept = chunk.complete && chunk.start + chunk.shownLength + kCutSearch + 2 * kEditReach < offset;
-        if (!endKept || chunk.compositionAt >= 0) {
+        if (!endKept) {
             std::size_t kept = 0;
             while (kept + 2 < chunk.starts.size() && chunk.start + chunk.starts[kept + 2] <= safe) ++kept;
             chunk.starts.resize(kept + 1);
@@ -273,9 +271,6 @@ const LineWrapper::ChunkRows& LineWrapper::rowsOf(qsizetype line, const Chunk& c
     }
     if (rows.complete || enough(rows, target)) return rows;
     const OpenChunk& opened = open(line, chunk);
-    const auto at = compositionIn(line, chunk);
-    rows.compositionAt = at.value_or(-1);
-    rows.compositionLength = at ? composition_->text.size() : 0;
     const qsizetype size = opened.shown.size();
     while (!rows.complete && !enough(rows, target)) {
         const RowBreaker::RowEnd ends = opened.breaker->rowEnds(rows.starts.back(), width_);
@@ -301,11 +296,12 @@ LineWrapper::Row LineWrapper::row(RowRef ref) const {
     const qsizetype shownStart = rows.starts[index];
     const qsizetype shownEnd = index + 1 < rows.starts.size() ? rows.starts[index + 1] : rows.shownLength;
     const qsizetype shownContent = rows.contentEnds[index] - shownStart;
-    if (rows.compositionAt < 0) return {found.start + shownStart, found.start + shownEnd, -1, 0, 0, shownContent};
+    const std::optional<qsizetype> composed = compositionIn(ref.line, found);
+    if (!composed) return {found.start + shownStart, found.start + shownEnd, -1, 0, 0, shownContent};
 
     // Back from the shown text to the text: the composition takes no room.
-    const qsizetype at = rows.compositionAt;
-    const qsizetype length = rows.compositionLength;
+    const qsizetype at = *composed;
+    const qsizetype length = composition_->text.size();
     const auto toText = [&](qsizetype shown) { return shown <= at ? shown : std::max(at, shown - length); };
     Row result{found.start + toText(shownStart), found.start + toText(shownEnd)};
     result.shownContent = shownContent;

@@ -132,9 +132,10 @@ TEST(WrapDifferential, RowsFollowTheFont) {
 }
 
 // Rows are remembered between looks and forgotten as the text changes:
-// after every edit they must be the rows a fresh wrapper finds. Lines
-// longer than a chunk keep what lies before an edit, and pieces change
-// between being wrapped whole and in small chunks as Thai comes and goes.
+// after every edit and every change of the composition they must be the
+// rows a fresh wrapper finds. Lines longer than a chunk keep what lies
+// before an edit, and pieces change between being wrapped whole and in
+// small chunks as Thai comes and goes.
 struct EditedText {
     const char* name;
     QString text;
@@ -155,10 +156,34 @@ std::vector<LineWrapper::Row> AllRows(const LineWrapper& wrapper) {
 TEST_P(RememberedRows, FollowEveryEdit) {
     const EditedText& c = GetParam();
     std::mt19937 random(7);
+    std::mt19937 composing(11);
+    const QString composed[] = {QStringLiteral("x"), QStringLiteral("にほんご"),
+                                QStringLiteral("へんかんちゅうのながいぶんしょうをにゅうりょくします")};
     TextBuffer buffer;
     buffer.replace(0, 0, c.text);
-    LineWrapper kept(buffer, kNoComposition, WrapFont());
+    std::optional<Composition> composition;
+    LineWrapper kept(buffer, composition, WrapFont());
     kept.setWidth(151);
+    const auto setComposition = [&](std::optional<Composition> to) {
+        const std::optional<qsizetype> old = composition ? std::optional(composition->position) : std::nullopt;
+        composition = std::move(to);
+        kept.compositionChanged(old);
+    };
+    const auto expectFreshRows = [&](int step, qsizetype position) {
+        LineWrapper fresh(buffer, composition, WrapFont());
+        fresh.setWidth(151);
+        const std::vector<LineWrapper::Row> keptRows = AllRows(kept);
+        const std::vector<LineWrapper::Row> freshRows = AllRows(fresh);
+        ASSERT_EQ(keptRows.size(), freshRows.size()) << "step " << step;
+        for (std::size_t i = 0; i < keptRows.size(); ++i) {
+            ASSERT_EQ(keptRows[i].start, freshRows[i].start) << "step " << step << " row " << i;
+            ASSERT_EQ(keptRows[i].end, freshRows[i].end) << "step " << step << " row " << i;
+            ASSERT_EQ(keptRows[i].compositionAt, freshRows[i].compositionAt) << "step " << step << " row " << i;
+            ASSERT_EQ(keptRows[i].compositionFrom, freshRows[i].compositionFrom) << "step " << step << " row " << i;
+            ASSERT_EQ(keptRows[i].compositionLength, freshRows[i].compositionLength) << "step " << step << " row " << i;
+        }
+        ASSERT_EQ(kept.rowAt(position), fresh.rowAt(position)) << "step " << step;
+    };
     for (int step = 0; step < c.steps; ++step) {
         // Looked at before the edit, near where it will be, or all.
         const auto position = static_cast<qsizetype>(random() % (buffer.size() + 1));
@@ -167,22 +192,22 @@ TEST_P(RememberedRows, FollowEveryEdit) {
         } else {
             kept.rowAt(position);
         }
+        // An edit ends a composition, as an input method's commit does.
+        if (composition) setComposition(std::nullopt);
         const auto length = std::min<qsizetype>(buffer.size() - position, random() % 4);
         const QString with = random() % 3 == 0 ? QString() : QString::fromUtf8(c.pieces[random() % c.pieces.size()]);
         const qsizetype linesBefore = buffer.lineCount();
         buffer.replace(position, length, with);
         kept.textReplaced(position, buffer.lineCount() != linesBefore || with.contains(u'\n'));
+        ASSERT_NO_FATAL_FAILURE(expectFreshRows(step, position));
 
-        LineWrapper fresh(buffer, kNoComposition, WrapFont());
-        fresh.setWidth(151);
-        const std::vector<LineWrapper::Row> keptRows = AllRows(kept);
-        const std::vector<LineWrapper::Row> freshRows = AllRows(fresh);
-        ASSERT_EQ(keptRows.size(), freshRows.size()) << "step " << step;
-        for (std::size_t i = 0; i < keptRows.size(); ++i) {
-            ASSERT_EQ(keptRows[i].start, freshRows[i].start) << "step " << step << " row " << i;
-            ASSERT_EQ(keptRows[i].end, freshRows[i].end) << "step " << step << " row " << i;
+        // Then a composition may start somewhere, and grow where it stands.
+        if (composing() % 2 == 0) continue;
+        const auto at = static_cast<qsizetype>(composing() % (buffer.size() + 1));
+        for (const QString& text : {composed[composing() % 2], composed[2]}) {
+            setComposition(Composition{at, text, text.size()});
+            ASSERT_NO_FATAL_FAILURE(expectFreshRows(step, at));
         }
-        ASSERT_EQ(kept.rowAt(position), fresh.rowAt(position)) << "step " << step;
     }
 }
 
