@@ -420,10 +420,10 @@ void PlainTextEditor::commitComposition() {
 }
 
 void PlainTextEditor::finishComposition() {
-    if (!isComposing()) return;
+    if (!isComposing() || askMethod([] { QGuiApplication::inputMethod()->commit(); })) return;
+    // The method kept it: the editor commits what it shows, and the method
+    // forgets it.
     const QString shown = control_.composition()->text;
-    if (askMethod([] { QGuiApplication::inputMethod()->commit(); })) return;
-    // The method kept it: the editor commits it, and the method forgets it.
     QInputMethodEvent commit;
     commit.setCommitString(shown);
     QCoreApplication::sendEvent(this, &commit);
