@@ -1,6 +1,7 @@
 #include "editor/AccessibleEditor.h"
 
 #include <QAccessibleWidget>
+#include <QFont>
 #include <QTextBoundaryFinder>
 #include <algorithm>
 #include <climits>
@@ -10,6 +11,8 @@
 
 namespace hexquill {
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // How far a word or a sentence is looked for either side of an offset:
@@ -17,9 +20,42 @@ namespace {
 // long would be one word. Longer ones are read in pieces.
 constexpr qsizetype kWordReach = 4096;
 constexpr qsizetype kSentenceReach = 4096;
+// How far the first strong character that sets a line's direction is looked
+// for, as the editor lays its lines out.
+constexpr qsizetype kDirectionReach = 4096;
 
 int ToInt(qsizetype value) {
     return static_cast<int>(std::min<qsizetype>(value, INT_MAX));
+}
+
+// The attributes of plain text in `font`, in the form and order
+// QPlainTextEdit gives them (IAccessible2's names, which Qt's bridges
+// translate). Plain text has no colour of its own, so none is said, and
+// every line is aligned left.
+QString FontAttributes(const QFont& font, bool rightToLeft) {
+    QString attributes;
+    const auto add = [&attributes](QLatin1StringView name, const QString& value) {
+        attributes += name + u':' + value + u';';
+    };
+    QString family = font.families().value(0);
+    if (!family.isEmpty()) {
+        for (const QChar special : {u'\\', u':', u',', u'=', u';', u'"'}) family.replace(special, QString(u'\\') + special);
+        add("font-family"_L1, u'"' + family + u'"');
+    }
+    // A size in pixels has none in points: it is left out, not said as -1.
+    if (font.pointSize() > 0) add("font-size"_L1, QString::number(font.pointSize()) + "pt"_L1);
+    add("font-weight"_L1, font.weight() > QFont::Normal ? u"bold"_s : u"normal"_s);
+    add("font-style"_L1, font.style() == QFont::StyleItalic    ? u"italic"_s
+                         : font.style() == QFont::StyleOblique ? u"oblique"_s
+                                                               : u"normal"_s);
+    if (font.underline()) {
+        add("text-underline-style"_L1, u"solid"_s);
+        add("text-underline-type"_L1, u"single"_s);
+    }
+    if (rightToLeft) add("writing-mode"_L1, u"rl"_s);
+    add("text-position"_L1, u"baseline"_s);
+    add("text-align"_L1, u"left"_s);
+    return attributes;
 }
 
 // Offsets come from any program on the accessibility bus: every integer is
@@ -109,9 +145,23 @@ public:
         editor()->ensurePositionVisible(to);
         editor()->ensurePositionVisible(from);
     }
+    // One run a line, and one for its line break, as a plain text document
+    // holds them: screen readers split what they read by these runs. The
+    // end of the text stands for its last character; an empty text has no
+    // run.
     QString attributes(int offset, int* start, int* end) const override {
-        *start = *end = ToInt(clamped(offset));
-        return QString();
+        *start = *end = 0;
+        if (size() == 0) return QString();
+        const TextBuffer& buffer = editor()->buffer();
+        const qsizetype position = std::min(clamped(offset), size() - 1);
+        const qsizetype line = buffer.lineOf(position);
+        const qsizetype lineStart = buffer.lineStart(line);
+        const qsizetype lineEnd = buffer.lineEnd(line);
+        const bool inLine = position < lineEnd;
+        *start = ToInt(inLine ? lineStart : lineEnd);
+        *end = ToInt(inLine ? lineEnd : lineEnd + 1);
+        const bool rightToLeft = buffer.mid(lineStart, std::min(lineEnd - lineStart, kDirectionReach)).isRightToLeft();
+        return FontAttributes(editor()->font(), rightToLeft);
     }
 
     // Editing

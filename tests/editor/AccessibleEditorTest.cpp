@@ -10,14 +10,19 @@
 #include <climits>
 #include <functional>
 #include <gtest/gtest.h>
+#include <numeric>
+#include <optional>
 #include <random>
 
 #include "editor/PlainTextEditor.h"
+#include "tests/editor/SideBySide.h"
 #include "tests/editor/TestFont.h"
 #include "tests/support/QtPrinters.h"
 
 namespace hexquill {
 namespace {
+
+using namespace Qt::StringLiterals;
 
 const QString kText = QStringLiteral("41 42\n43");  // 8 characters
 constexpr int kLength = 8;
@@ -84,6 +89,14 @@ QString After(AccessibleEditorTest& t, int offset, QAccessible::TextBoundaryType
     return Range(text, start, end);
 }
 
+// The attribute run at `offset`, without the attributes.
+QString Run(QAccessibleTextInterface* text, int offset) {
+    int start = -1;
+    int end = -1;
+    text->attributes(offset, &start, &end);
+    return QStringLiteral("[%1,%2)").arg(start).arg(end);
+}
+
 QString Selection(AccessibleEditorTest& t) {
     int start = -1;
     int end = -1;
@@ -123,14 +136,18 @@ INSTANTIATE_TEST_SUITE_P(
         // the line's end, which belongs to that line.
         ExtremeCall{"SentenceAfterMin", [](auto& t) { return After(t, INT_MIN, QAccessible::SentenceBoundary); },
                     Range(QStringLiteral("41 42"), 0, 5)},
-        ExtremeCall{"AttributesAtMin",
+        ExtremeCall{"AttributesAtMin", [](auto& t) { return Run(t.text(), INT_MIN); }, QStringLiteral("[0,5)")},
+        // The end of the text stands for its last character.
+        ExtremeCall{"AttributesAtMax", [](auto& t) { return Run(t.text(), INT_MAX); }, QStringLiteral("[6,8)")},
+        ExtremeCall{"AttributesInAnEmptyText",
                     [](auto& t) {
+                        t.editor_.clear();
                         int start = -1;
                         int end = -1;
-                        t.text()->attributes(INT_MIN, &start, &end);
-                        return QStringLiteral("[%1,%2)").arg(start).arg(end);
+                        const QString attributes = t.text()->attributes(1, &start, &end);
+                        return QStringLiteral("[%1,%2) \"%3\"").arg(start).arg(end).arg(attributes);
                     },
-                    QStringLiteral("[0,0)")},
+                    QStringLiteral("[0,0) \"\""), QString()},
         // As in QPlainTextEdit: no character, no rectangle.
         ExtremeCall{"CharacterRectsOutsideTheText",
                     [](auto& t) {
@@ -313,6 +330,141 @@ TEST_F(AccessibleEditorTest, RandomCallsStayWithinTheText) {
         }
         ASSERT_LE(text()->cursorPosition(), text()->characterCount());
     }
+}
+
+// Side by side with QPlainTextEdit in the same font and size, with the text
+// pasted in: the attribute runs at every offset, and what Orca reads of a
+// line through them.
+
+QAccessibleTextInterface* TextOf(QWidget* editor) { return QAccessible::queryAccessibleInterface(editor)->textInterface(); }
+
+// Each offset's run and attributes, one a line.
+QString AllRuns(QAccessibleTextInterface* text) {
+    QStringList runs;
+    for (int offset = 0; offset <= text->characterCount(); ++offset) {
+        int start = -1;
+        int end = -1;
+        const QString attributes = text->attributes(offset, &start, &end);
+        runs << QStringLiteral("%1: [%2,%3) %4").arg(offset).arg(start).arg(end).arg(attributes);
+    }
+    return runs.join(u'\n');
+}
+
+const QString kOrcaLines = QStringLiteral("AA BB\nCC DD\nE\n5\nアイウ");
+
+struct RunsCase {
+    const char* name;
+    QString text;
+    std::function<void(QFont&)> style = [](QFont&) {};
+};
+
+void PrintTo(const RunsCase& c, std::ostream* os) { *os << c.name; }
+
+class AttributeRuns : public testing::TestWithParam<RunsCase> {};
+
+TEST_P(AttributeRuns, AreQPlainTextEditsAtEveryOffset) {
+    test::Pair pair({300, 120});
+    QFont font = test::EditorFont();
+    GetParam().style(font);
+    pair.ourEditor().setFont(font);
+    pair.qtEditor().setFont(font);
+    pair.run({test::Kind::Paste, GetParam().text});
+    const QString qt = AllRuns(TextOf(&pair.qtEditor()));
+    EXPECT_EQ(AllRuns(TextOf(&pair.ourEditor())).toStdString(), qt.toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AttributeRuns,
+    testing::Values(
+        RunsCase{"LinesOfOneAndMoreCharacters", kOrcaLines},
+        RunsCase{"EmptyLinesAndALineBreakAtTheEnd", QStringLiteral("\n\nAB\n\n")},
+        // A line's direction is that of its first strong character: digits
+        // have none.
+        RunsCase{"RightToLeftLines", QStringLiteral("שלום 41\n41 שלום\nAB שלום")},
+        RunsCase{"BoldItalicUnderlined", kOrcaLines,
+                 [](QFont& font) {
+                     font.setPointSize(12);
+                     font.setBold(true);
+                     font.setItalic(true);
+                     font.setUnderline(true);
+                 }},
+        RunsCase{"FamilyWithTheAttributesSeparators", kOrcaLines,
+                 [](QFont& font) { font.setFamilies({QStringLiteral("Odd\\Name: a,b=c; \"d\"")}); }}),
+    [](const testing::TestParamInfo<RunsCase>& info) { return std::string(info.param.name); });
+
+// QPlainTextEdit says a font sized in pixels is -1 points; the editor
+// leaves the size out and says the rest as QPlainTextEdit does.
+TEST(AttributeRunsInPixels, LeaveTheSizeOut) {
+    test::Pair pair({300, 120});
+    QFont font = test::EditorFont();
+    font.setPixelSize(12);
+    pair.ourEditor().setFont(font);
+    pair.qtEditor().setFont(font);
+    pair.run({test::Kind::Paste, kOrcaLines});
+    const QString qt = AllRuns(TextOf(&pair.qtEditor()));
+    ASSERT_TRUE(qt.contains(QStringLiteral("font-size:-1pt;")));
+    EXPECT_EQ(AllRuns(TextOf(&pair.ourEditor())).toStdString(),
+              QString(qt).remove(QStringLiteral("font-size:-1pt;")).toStdString());
+}
+
+// What Orca 43 speaks of the line at `offset`: the row that textAtOffset
+// gives, cut to the stretch of one language that its attribute runs make.
+// Orca walks the runs from the row's start, each from where it asked and at
+// least a character on, and joins runs of one language; neither editor
+// tells of a language, so the stretch goes from the first run's start to
+// the last one's end.
+QString SpokenLine(QAccessibleTextInterface* text, int offset) {
+    int rowStart = -1;
+    int rowEnd = -1;
+    text->textAtOffset(offset, QAccessible::LineBoundary, &rowStart, &rowEnd);
+    std::optional<std::pair<int, int>> stretch;
+    for (int at = rowStart; at < rowEnd;) {
+        int start = -1;
+        int end = -1;
+        text->attributes(at, &start, &end);
+        if (!stretch) stretch = {std::max(start, at), end};
+        stretch->second = end;
+        at = std::max(end, at + 1);
+    }
+    if (!stretch) return QString();
+    const int from = std::max(stretch->first, rowStart);
+    const int to = std::min(stretch->second, rowEnd);
+    return from < to ? text->text(from, to) : QString();
+}
+
+QStringList SpokenLines(QAccessibleTextInterface* text, const std::vector<int>& offsets) {
+    QStringList lines;
+    for (const int offset : offsets) lines << QStringLiteral("%1: \"%2\"").arg(offset).arg(SpokenLine(text, offset));
+    return lines;
+}
+
+std::vector<int> EveryOffset(QAccessibleTextInterface* text) {
+    std::vector<int> offsets(static_cast<size_t>(text->characterCount()) + 1);
+    std::iota(offsets.begin(), offsets.end(), 0);
+    return offsets;
+}
+
+// Whole lines, one character lines included, as Orca reads them after
+// Ctrl+Home and Down, at every offset of each line, its end too.
+TEST(SpokenLines, AreWholeAsInQPlainTextEdit) {
+    test::Pair pair({300, 120});
+    pair.run({test::Kind::Paste, kOrcaLines});
+    QAccessibleTextInterface* ours = TextOf(&pair.ourEditor());
+    QAccessibleTextInterface* qt = TextOf(&pair.qtEditor());
+    EXPECT_EQ(SpokenLines(ours, {0, 6, 12, 14, 16}),
+              (QStringList{u"0: \"AA BB\""_s, u"6: \"CC DD\""_s, u"12: \"E\""_s, u"14: \"5\""_s, u"16: \"アイウ\""_s}));
+    EXPECT_EQ(SpokenLines(ours, EveryOffset(ours)), SpokenLines(qt, EveryOffset(qt)));
+}
+
+// A line wrapped into rows is read a row at a time, each row whole.
+TEST(SpokenLines, AreWholeRowsOfAWrappedLine) {
+    const QString words = QStringLiteral("00 11 22 33 44 55 66 77 88 99 AA BB CC DD EE FF ").repeated(3);
+    test::Pair pair({300, 120});
+    pair.run({test::Kind::Paste, words + u'\n' + QStringLiteral("0123456789ABCDEF").repeated(6)});
+    QAccessibleTextInterface* ours = TextOf(&pair.ourEditor());
+    QAccessibleTextInterface* qt = TextOf(&pair.qtEditor());
+    ASSERT_LT(SpokenLine(qt, 0).size(), words.size() / 2) << "the line is wrapped";
+    EXPECT_EQ(SpokenLines(ours, EveryOffset(ours)), SpokenLines(qt, EveryOffset(qt)));
 }
 
 }  // namespace
