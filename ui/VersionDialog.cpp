@@ -48,6 +48,11 @@ VersionDialog::VersionDialog(QWidget* parent) : QDialog(parent), ui_(std::make_u
     // A fixed box: a title and a close button, no minimise or maximise.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     ui_->versionNumberLabel->setText(QStringLiteral(HEXQUILL_VERSION));
+    // As a dialog opens, screen readers read its labels of three words or
+    // more; the name, the caption and the number are a word each, so the
+    // name's label says all three.
+    ui_->nameLabel->setAccessibleName(
+        QStringList{ui_->nameLabel->text(), ui_->versionCaptionLabel->text(), ui_->versionNumberLabel->text()}.join(u' '));
     // These labels fit themselves to their text: the faces that stand in for
     // the form's font can run wider than the design, and nothing may be cut.
     for (QLabel* label : {ui_->creditLabel, ui_->versionCaptionLabel, ui_->versionNumberLabel}) label->adjustSize();

@@ -1,7 +1,9 @@
+#include <QAccessible>
 #include <QLabel>
+#include <QPushButton>
 #include <algorithm>
 #include <cmath>
-#include <QPushButton>
+#include <functional>
 
 #include "tests/ui/MainWindowFixture.h"
 #include "ui/VersionDialog.h"
@@ -48,6 +50,47 @@ TEST_F(VersionDialogTest, OpensModallyTwiceAndClosesOnEscAndButton) {
 TEST_F(VersionDialogTest, ShowsTheProjectsVersionNumber) {
     EXPECT_EQ(Dialog()->findChild<QLabel*>(QStringLiteral("versionNumberLabel"))->text(),
               QStringLiteral(HEXQUILL_VERSION));
+}
+
+// What a screen reader says of the dialog as it opens: its name, then its
+// labels of three words or more that label nothing, top to bottom, as Orca
+// reads them.
+QStringList Announced(QAccessibleInterface* dialog) {
+    std::vector<QAccessibleInterface*> labels;
+    std::function<void(QAccessibleInterface*)> collect = [&](QAccessibleInterface* node) {
+        for (int i = 0; i < node->childCount(); ++i) {
+            QAccessibleInterface* child = node->child(i);
+            if (child->state().invisible) continue;
+            if (child->role() == QAccessible::StaticText && child->relations().isEmpty() &&
+                child->text(QAccessible::Name).split(u' ', Qt::SkipEmptyParts).size() >= 3) {
+                labels.push_back(child);
+            }
+            collect(child);
+        }
+    };
+    collect(dialog);
+    std::stable_sort(labels.begin(), labels.end(), [](QAccessibleInterface* a, QAccessibleInterface* b) {
+        return std::pair(a->rect().top(), a->rect().left()) < std::pair(b->rect().top(), b->rect().left());
+    });
+    QStringList announced{dialog->text(QAccessible::Name)};
+    for (QAccessibleInterface* label : labels) announced << label->text(QAccessible::Name);
+    return announced;
+}
+
+// The name and the version are read with the credit line, while the
+// labels show what they showed.
+TEST_F(VersionDialogTest, AnnouncesTheNameAndVersionWhenShown) {
+    VersionDialog* dialog = Dialog();
+    dialog->show();
+    EXPECT_EQ(Announced(QAccessible::queryAccessibleInterface(dialog)),
+              (QStringList{QStringLiteral("バージョン情報"), QStringLiteral("Hexquill Version " HEXQUILL_VERSION),
+                           QStringLiteral("© 2026 Hexquill 開発者")}));
+    QStringList shown;
+    for (const char* name : {"nameLabel", "versionCaptionLabel", "versionNumberLabel"}) {
+        shown << dialog->findChild<QLabel*>(QString::fromLatin1(name))->text();
+    }
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("Hexquill"), QStringLiteral("Version"), QStringLiteral(HEXQUILL_VERSION)}));
+    dialog->hide();
 }
 
 // Whatever face stands in for the form's font, every label shows its whole
