@@ -3,19 +3,24 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace hexquill {
 namespace {
 
-// Linux has no share modes, so writers agree through an advisory lock;
-// a lock held by another process means the file is not ours to write now.
+// Linux has no share modes, so writers agree through advisory locks; a
+// lock held by another program means the file is not ours to write now.
+// Programs take one of two kinds, which do not see each other: a record
+// lock (fcntl, lockf) or flock(2). Both are taken. The record lock is one
+// of the open file, as flock's is, because NFS serves flock as a record
+// lock: one owned by the process would stand against our own flock there.
 bool LockExclusively(int fd) {
     struct flock lock {};
     lock.l_type = F_WRLCK;
     lock.l_whence = SEEK_SET;
-    return ::fcntl(fd, F_SETLK, &lock) == 0;
+    return ::fcntl(fd, F_OFD_SETLK, &lock) == 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
 }
 
 bool IsRegularFile(int fd) {

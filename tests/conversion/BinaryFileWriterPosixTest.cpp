@@ -35,17 +35,48 @@ TEST_F(WriteBinaryFileTest, ReadOnlyExistingFileCannotBeOpened) {
     EXPECT_EQ(ReadBytes(file), Bytes("xyz"));
 }
 
-TEST_F(WriteBinaryFileTest, FileLockedByAnotherProcessCannotBeOpened) {
+// Programs lock a file in ways that do not see each other; whichever
+// another program takes, the writer keeps out of the file while it is
+// held, and keeps that program out while the writer holds it.
+struct LockCase {
+    const char* name;
+    test::LockKind kind;
+};
+
+void PrintTo(const LockCase& c, std::ostream* os) { *os << c.name; }
+
+class OtherLock : public WriteBinaryFileTest, public testing::WithParamInterface<LockCase> {};
+
+TEST_P(OtherLock, KeepsTheWriterOut) {
     const std::string file = dir_.file("locked.bin");
     WriteBytes(file, Bytes("xyz"));
     {
-        const test::ForeignLock lock(file);
+        const test::ForeignLock lock(file, GetParam().kind);
         ASSERT_TRUE(lock.held());
         EXPECT_EQ(WriteBinaryFile(file, "41"), kOpenExistingFailed);
     }
     EXPECT_EQ(ReadBytes(file), Bytes("xyz"));
     EXPECT_EQ(WriteBinaryFile(file, "41"), kWriteSucceeded);
 }
+
+TEST_P(OtherLock, CannotBeTakenWhileTheWriterHoldsTheFile) {
+    for (const bool exists : {false, true}) {
+        const std::string file = dir_.file(exists ? "existing.bin" : "new.bin");
+        if (exists) WriteBytes(file, Bytes("xyz"));
+        bool taken = true;
+        test::gBeforeNextSync = [&] { taken = test::AnotherProcessCanLock(file, GetParam().kind); };
+        EXPECT_EQ(WriteBinaryFile(file, "4142"), kWriteSucceeded);
+        EXPECT_FALSE(test::gBeforeNextSync) << "the writer never synced the file";
+        test::gBeforeNextSync = nullptr;
+        EXPECT_FALSE(taken) << (exists ? "existing file" : "new file");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, OtherLock,
+                         testing::Values(LockCase{"ProcessRecordLock", test::LockKind::kProcessRecord},
+                                         LockCase{"OpenFileRecordLock", test::LockKind::kOpenFileRecord},
+                                         LockCase{"Flock", test::LockKind::kFlock}),
+                         [](const testing::TestParamInfo<LockCase>& info) { return std::string(info.param.name); });
 
 // A file-size limit makes the write fail part-way, as a full disk would.
 TEST_F(WriteBinaryFileTest, FailedWriteKeepsBytesBeforeItAndClosesTheFile) {

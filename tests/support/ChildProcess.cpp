@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <new>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
@@ -87,17 +88,33 @@ int OpenDescriptorCount() {
     return count - 1;  // the directory's own descriptor
 }
 
-ForeignLock::ForeignLock(const std::string& path) {
+namespace {
+
+bool LockExclusively(int fd, LockKind kind) {
+    if (kind == LockKind::kFlock) return ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    return ::fcntl(fd, kind == LockKind::kOpenFileRecord ? F_OFD_SETLK : F_SETLK, &lock) == 0;
+}
+
+}  // namespace
+
+bool AnotherProcessCanLock(const std::string& path, LockKind kind) {
+    return RunInChildProcess([&] {
+        const int fd = ::open(path.c_str(), O_RDWR);
+        return fd >= 0 && LockExclusively(fd, kind) ? 1 : 0;
+    }) == 1;
+}
+
+ForeignLock::ForeignLock(const std::string& path, LockKind kind) {
     int ready[2];
     if (::pipe(ready) != 0) return;
     pid_ = ::fork();
     if (pid_ == 0) {
         ::close(ready[0]);
         const int fd = ::open(path.c_str(), O_RDWR);
-        struct flock lock {};
-        lock.l_type = F_WRLCK;
-        lock.l_whence = SEEK_SET;
-        const char locked = fd >= 0 && ::fcntl(fd, F_SETLK, &lock) == 0 ? 1 : 0;
+        const char locked = fd >= 0 && LockExclusively(fd, kind) ? 1 : 0;
         if (::write(ready[1], &locked, 1) != 1) ::_exit(1);
         ::pause();
         ::_exit(0);

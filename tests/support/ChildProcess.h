@@ -49,10 +49,19 @@ inline constexpr bool kAddressSpaceCanBeLimited = true;
 // Number of file descriptors this process has open.
 int OpenDescriptorCount();
 
+// The ways programs lock a file against others: record locks of the
+// process (fcntl's F_SETLK, which lockf takes) or of the open file
+// (F_OFD_SETLK), and flock(2).
+enum class LockKind { kProcessRecord, kOpenFileRecord, kFlock };
+
+// Whether another process could now lock all of `path` exclusively as
+// `kind` does, without waiting.
+bool AnotherProcessCanLock(const std::string& path, LockKind kind);
+
 // Another process holding an exclusive lock on a file while the object lives.
 class ForeignLock {
 public:
-    explicit ForeignLock(const std::string& path);
+    explicit ForeignLock(const std::string& path, LockKind kind = LockKind::kProcessRecord);
     ForeignLock(const ForeignLock&) = delete;
     ForeignLock& operator=(const ForeignLock&) = delete;
     ~ForeignLock();

@@ -11,12 +11,14 @@ namespace hexquill::test {
 std::atomic<bool> gFailNextSync{false};
 std::atomic<bool> gInterruptNextClose{false};
 std::function<void()> gBeforeNextCreatingOpen;
+std::function<void()> gBeforeNextSync;
 
 }  // namespace hexquill::test
 
 // Defined in the program, these are found before the C library's, which
 // they call.
 extern "C" int fdatasync(int fd) {
+    if (auto before = std::exchange(hexquill::test::gBeforeNextSync, nullptr)) before();
     if (hexquill::test::gFailNextSync.exchange(false)) {
         errno = EIO;
         return -1;

@@ -13,8 +13,10 @@ namespace hexquill::test {
 // cleared by the call it fails;
 extern std::atomic<bool> gFailNextSync;
 extern std::atomic<bool> gInterruptNextClose;
-// while set, it runs just before the next open that may create a file, and
-// is cleared: what another program might do between two steps.
+// while set, they run just before the next open that may create a file, or
+// the next fdatasync, and are cleared: what another program might do
+// between two steps, or while the file is open.
 extern std::function<void()> gBeforeNextCreatingOpen;
+extern std::function<void()> gBeforeNextSync;
 
 }  // namespace hexquill::test
