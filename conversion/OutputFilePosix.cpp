@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <filesystem>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -45,6 +46,23 @@ std::optional<OutputFile::NativeHandle> OpenLocked(const std::string& path, int 
     return fd;
 }
 
+// A new file's name is in its folder, which is synced apart from the
+// file: until it is, a crash can lose the whole file, whatever was synced
+// of its bytes. A folder whose file system has no such sync (EINVAL) has
+// nothing to put on a device.
+bool SyncFolderOf(const std::string& path) {
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    int synced = 0;
+    do {
+        synced = ::fsync(fd);
+    } while (synced != 0 && errno == EINTR);
+    const bool done = synced == 0 || errno == EINVAL;
+    ::close(fd);
+    return done;
+}
+
 // Waits until `fd` takes bytes again; false when it took none for
 // OutputFile::kStallSeconds.
 bool WaitUntilWritable(int fd) {
@@ -72,7 +90,9 @@ std::optional<OutputFile> OutputFile::openExisting(const std::string& path) {
 std::optional<OutputFile> OutputFile::create(const std::string& path) {
     const auto fd = OpenLocked(path, O_RDWR | O_CREAT);
     if (!fd) return std::nullopt;
-    return OutputFile(*fd);
+    OutputFile file(*fd);
+    if (!SyncFolderOf(path)) return std::nullopt;
+    return file;
 }
 
 bool OutputFile::write(std::span<const std::uint8_t> bytes) {

@@ -129,6 +129,21 @@ INSTANTIATE_TEST_SUITE_P(Cases, SyncAndClose,
                                          SyncCase{"CloseInterrupted", &test::gInterruptNextClose, kWriteFailed}),
                          [](const testing::TestParamInfo<SyncCase>& info) { return std::string(info.param.name); });
 
+// A new file's name is put on the device before success is said: after a
+// crash right after the save the file is there. A folder that cannot be
+// synced fails the create, with the file left as it was made.
+TEST_F(WriteBinaryFileTest, NewFilesFolderIsSynced) {
+    test::gSyncedFolders.clear();
+    EXPECT_EQ(WriteBinaryFile(dir_.file("new.bin"), "4142"), kWriteSucceeded);
+    EXPECT_EQ(test::gSyncedFolders, std::vector<std::string>{std::filesystem::canonical(dir_.path()).string()});
+
+    test::gFailNextFolderSync = true;
+    EXPECT_EQ(WriteBinaryFile(dir_.file("unsynced.bin"), "4142"), kCreateFailed);
+    EXPECT_FALSE(test::gFailNextFolderSync) << "the writer never synced the folder";
+    test::gFailNextFolderSync = false;
+    EXPECT_EQ(ReadBytes(dir_.file("unsynced.bin")), Bytes(""));
+}
+
 // A link to another file, planted by someone else just as the writer
 // creates the file it found missing: that file is written in place, its
 // tail kept, as any existing file is, never emptied.

@@ -4,14 +4,19 @@
 #include <cstdarg>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
 #include <utility>
 
 namespace hexquill::test {
 
 std::atomic<bool> gFailNextSync{false};
+std::atomic<bool> gFailNextFolderSync{false};
 std::atomic<bool> gInterruptNextClose{false};
 std::function<void()> gBeforeNextCreatingOpen;
 std::function<void()> gBeforeNextSync;
+std::vector<std::string> gSyncedFolders;
 
 }  // namespace hexquill::test
 
@@ -27,10 +32,27 @@ extern "C" int fdatasync(int fd) {
     return next(fd);
 }
 
+extern "C" int fsync(int fd) {
+    struct stat status {};
+    if (::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
+        std::error_code error;
+        hexquill::test::gSyncedFolders.push_back(
+            std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd), error).string());
+        if (hexquill::test::gFailNextFolderSync.exchange(false)) {
+            errno = EIO;
+            return -1;
+        }
+    }
+    static const auto next = reinterpret_cast<int (*)(int)>(::dlsym(RTLD_NEXT, "fsync"));
+    return next(fd);
+}
+
 extern "C" int close(int fd) {
     static const auto next = reinterpret_cast<int (*)(int)>(::dlsym(RTLD_NEXT, "close"));
+    struct stat status {};
+    const bool folder = ::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode);
     const int closed = next(fd);
-    if (closed == 0 && hexquill::test::gInterruptNextClose.exchange(false)) {
+    if (closed == 0 && !folder && hexquill::test::gInterruptNextClose.exchange(false)) {
         errno = EINTR;
         return -1;
     }
