@@ -17,7 +17,7 @@ test_packages=(
     desktop-file-utils appstream binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
     clang libclang-rt-14-dev
     g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix googletest wine wine64
-    xvfb xauth xdotool x11-utils imagemagick zip dbus-daemon git
+    xvfb xauth xdotool x11-utils imagemagick zip dbus-daemon at-spi2-core git
     dpkg-dev lintian debootstrap
 )
 # What the Windows program needs: Debian's Qt source, translations and host tools for the

@@ -22,7 +22,7 @@ int main(int argc, char* argv[]) {
 #endif
 
     hexquill::FontConfigurationLoader fontConfiguration;
-    QApplication application(argc, argv);
+    hexquill::Application application(argc, argv);
     // Answered in the language of the help, before Qt's texts turn Japanese.
     hexquill::NameApplication();
     const hexquill::CommandLineRequest request = hexquill::ParseCommandLine(QApplication::arguments());
@@ -33,6 +33,7 @@ int main(int argc, char* argv[]) {
     hexquill::PrepareApplication(application);
 
     hexquill::MainWindow window;
+    application.reportOutOfMemoryIn(window);
     window.show();
     if (!request.file.isEmpty()) window.openFile(request.file);
     return QApplication::exec();

@@ -5,7 +5,12 @@
 #include <QFontDatabase>
 #include <QLibraryInfo>
 #include <QTranslator>
+#include <new>
 #include <signal.h>
+#include <string>
+
+#include "conversion/BinaryOutputCommand.h"
+#include "ui/MainWindow.h"
 
 // Resources in a static library are registered by hand; the macro must
 // stand outside any namespace.
@@ -30,6 +35,27 @@ QString QtTranslationsFolder() {
 }
 
 }  // namespace
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+
+// Qt's own code does not free what it held when an allocation fails, but
+// it can go on: the event is lost, the rest stays as it was.
+bool Application::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::bad_alloc&) {
+        Q_EMIT outOfMemory();
+        return false;
+    }
+}
+
+void Application::reportOutOfMemoryIn(MainWindow& window) {
+    // Queued from this thread too: the message waits until the event that
+    // ran out is over.
+    connect(
+        this, &Application::outOfMemory, &window,
+        [&window] { window.showMessage(std::string(kOutOfMemoryMessage)); }, Qt::QueuedConnection);
+}
 
 void NameApplication() {
     QCoreApplication::setApplicationName(QStringLiteral("Hexquill"));

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
@@ -20,7 +21,15 @@ constexpr auto kChildDeadline = std::chrono::seconds(120);
 
 int RunInChildProcess(const std::function<int()>& body) {
     const pid_t pid = ::fork();
-    if (pid == 0) ::_exit(body());
+    if (pid == 0) {
+        // An exception that leaves the body ends the child as it ends a
+        // program, instead of running the rest of the tests in it.
+        try {
+            ::_exit(body());
+        } catch (...) {
+            std::abort();
+        }
+    }
     if (pid < 0) return -1;
     const auto deadline = std::chrono::steady_clock::now() + kChildDeadline;
     int status = 0;

@@ -9,7 +9,8 @@
 namespace hexquill::test {
 
 // Runs `body` in a forked child and returns its result (0 to 255), or -1
-// when the child did not exit normally or within two minutes. Failures that
+// when the child did not exit normally (an exception that leaves `body`
+// aborts it) or within two minutes. Failures that
 // only another process can cause (locks, limits, lost rights) are made there.
 int RunInChildProcess(const std::function<int()>& body);
 
