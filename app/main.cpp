@@ -31,10 +31,16 @@ int main(int argc, char* argv[]) {
         return hexquill::AnswerCommandLine(request);
     }
     hexquill::PrepareApplication(application);
+#ifndef Q_OS_WIN
+    application.closeOnTerminationSignals();
+#endif
 
     hexquill::MainWindow window;
     application.reportOutOfMemoryIn(window);
     window.show();
     if (!request.file.isEmpty()) window.openFile(request.file);
+    // A signal while the file was read closed the window before the event
+    // loop that ends with it began.
+    if (!window.isVisible()) return 0;
     return QApplication::exec();
 }

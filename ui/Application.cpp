@@ -1,13 +1,21 @@
 #include "ui/Application.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFont>
 #include <QFontDatabase>
 #include <QLibraryInfo>
+#include <QSocketNotifier>
 #include <QTranslator>
+#include <atomic>
+#include <cerrno>
 #include <new>
 #include <signal.h>
 #include <string>
+#ifndef Q_OS_WIN
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
 
 #include "conversion/BinaryOutputCommand.h"
 #include "ui/MainWindow.h"
@@ -34,9 +42,39 @@ QString QtTranslationsFolder() {
 #endif
 }
 
+#ifndef Q_OS_WIN
+constexpr int kTerminationSignals[] = {SIGTERM, SIGHUP, SIGINT};
+
+// Where the signal handler tells the event loop; -1 while nowhere.
+std::atomic<int> gTerminationWriteEnd{-1};
+static_assert(std::atomic<int>::is_always_lock_free, "read in a signal handler");
+
+// Only what a signal handler may do: one byte into the socket, which never
+// waits. A full socket already holds the news.
+void TellEventLoop(int) {
+    const int savedErrno = errno;
+    const char byte = 0;
+    [[maybe_unused]] const ssize_t written = ::write(gTerminationWriteEnd.load(), &byte, 1);
+    errno = savedErrno;
+}
+#endif
+
 }  // namespace
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+
+Application::~Application() {
+#ifndef Q_OS_WIN
+    // The signals end the program at once again before the socket goes, so
+    // that no handler writes into a descriptor that another file may get.
+    for (const int number : caughtSignals_) ::signal(number, SIG_DFL);
+    gTerminationWriteEnd = -1;
+    delete terminationNotifier_;
+    for (const int end : terminationEnds_) {
+        if (end >= 0) ::close(end);
+    }
+#endif
+}
 
 // Qt's own code does not free what it held when an allocation fails, but
 // it can go on: the event is lost, the rest stays as it was.
@@ -56,6 +94,58 @@ void Application::reportOutOfMemoryIn(MainWindow& window) {
         this, &Application::outOfMemory, &window,
         [&window] { window.showMessage(std::string(kOutOfMemoryMessage)); }, Qt::QueuedConnection);
 }
+
+#ifndef Q_OS_WIN
+// The handlers only wake the event loop through a socket pair; the loop
+// does the closing. Without the pair, the signals end the program at once,
+// as they did.
+void Application::closeOnTerminationSignals() {
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, terminationEnds_) != 0) return;
+    terminationNotifier_ = new QSocketNotifier(terminationEnds_[0], QSocketNotifier::Read, this);
+    connect(terminationNotifier_, &QSocketNotifier::activated, this, &Application::closeForTermination);
+    gTerminationWriteEnd = terminationEnds_[1];
+
+    struct sigaction tell {};
+    tell.sa_handler = TellEventLoop;
+    sigemptyset(&tell.sa_mask);
+    tell.sa_flags = SA_RESTART;
+    for (const int number : kTerminationSignals) {
+        struct sigaction before {};
+        if (::sigaction(number, nullptr, &before) != 0 || before.sa_handler == SIG_IGN) continue;
+        if (::sigaction(number, &tell, nullptr) == 0) caughtSignals_.push_back(number);
+    }
+}
+
+void Application::closeForTermination() {
+    char bytes[64];
+    while (::read(terminationEnds_[0], bytes, sizeof bytes) > 0) {
+    }
+    // As their close boxes do: a window still writing closes once the write
+    // is over, and its closing ends the program then.
+    const auto mainWindows = [] {
+        QWidgetList windows;
+        for (QWidget* widget : topLevelWidgets()) {
+            if (widget->windowType() == Qt::Window && widget->isVisible()) windows.append(widget);
+        }
+        return windows;
+    };
+    for (QWidget* window : mainWindows()) window->close();
+    if (!mainWindows().isEmpty()) return;
+    // A menu or dialog left open would keep its event loop, and so the
+    // program, waiting for an answer that nobody gives: a desktop that logs
+    // out waits only so long.
+    QWidget* last = nullptr;
+    while (QWidget* open = activePopupWidget() ? activePopupWidget() : activeModalWidget()) {
+        if (open == last) break;  // one that will not close
+        last = open;
+        if (auto* dialog = qobject_cast<QDialog*>(open)) {
+            dialog->reject();
+        } else {
+            open->close();
+        }
+    }
+}
+#endif
 
 void NameApplication() {
     QCoreApplication::setApplicationName(QStringLiteral("Hexquill"));

@@ -1,30 +1,52 @@
 #pragma once
 
 #include <QApplication>
+#include <vector>
 
+class QSocketNotifier;
 class QString;
 
 namespace hexquill {
 
 class MainWindow;
 
-// Qt's application, made to go on where Qt's would end the program: an
-// event whose handling runs out of memory (std::bad_alloc, in Qt's code or
-// ours) ends there, and outOfMemory() is emitted.
+// Qt's application, made to end only as the window's close box ends it:
+// an event whose handling runs out of memory (std::bad_alloc, in Qt's code
+// or ours) ends there, and outOfMemory() is emitted; and where there are
+// signals, those that ask a program to end reach the event loop instead.
 class Application : public QApplication {
     Q_OBJECT
 
 public:
     Application(int& argc, char** argv);
+    ~Application() override;
 
     // From now on `window` says 「メモリが不足しています」 when an event ran
     // out of memory, once that event is over.
     void reportOutOfMemoryIn(MainWindow& window);
 
+#ifndef Q_OS_WIN
+    // From now on SIGTERM, SIGHUP and SIGINT (a desktop logging out, a
+    // terminal hanging up or Ctrl+C) end the program as the main window's
+    // close box does, once the event loop has them: never inside a write,
+    // and no dialog left open keeps the program waiting for an answer. A
+    // signal that the program was started to ignore (nohup) stays ignored.
+    void closeOnTerminationSignals();
+#endif
+
     bool notify(QObject* receiver, QEvent* event) override;
 
 Q_SIGNALS:
     void outOfMemory();
+
+private:
+#ifndef Q_OS_WIN
+    void closeForTermination();
+
+    QSocketNotifier* terminationNotifier_ = nullptr;
+    int terminationEnds_[2] = {-1, -1};
+    std::vector<int> caughtSignals_;
+#endif
 };
 
 // Gives the application its title and version, makes the forms' font

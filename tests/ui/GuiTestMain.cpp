@@ -1,4 +1,3 @@
-#include <QApplication>
 #include <gtest/gtest.h>
 
 #include "ui/Application.h"
@@ -6,7 +5,7 @@
 int main(int argc, char** argv) {
     // The real widgets, drawn off screen: no display server is needed.
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
+    hexquill::Application application(argc, argv);
     hexquill::PrepareApplication(application);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
