@@ -2,7 +2,8 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
+
+#include "conversion/HexDigits.h"
 
 namespace hexquill {
 
@@ -12,11 +13,10 @@ inline constexpr std::int32_t kCreateFailed = -1;
 inline constexpr std::int32_t kOpenExistingFailed = -2;
 inline constexpr std::int32_t kWriteFailed = -4;
 
-// Writes one byte per pair of `digits` (0-9, A-F; the first of a pair is the
-// high half) into the file named by the UTF-8 path `fileName`. An existing
-// file is written over in place from its first byte and never shortened; a
-// missing one is created. A trailing unpaired digit is ignored. On a failed
-// write the bytes before it stay in the file.
-std::int32_t WriteBinaryFile(const std::string& fileName, std::string_view digits);
+// Writes one byte per pair of `digits` into the file named by the UTF-8 path
+// `fileName`. An existing file is written over in place from its first byte
+// and never shortened; a missing one is created. A trailing unpaired digit
+// is ignored. On a failed write the bytes before it stay in the file.
+std::int32_t WriteBinaryFile(const std::string& fileName, const HexDigits& digits);
 
 }  // namespace hexquill

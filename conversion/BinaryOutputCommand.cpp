@@ -14,7 +14,7 @@ std::string WriteErrorMessage(std::int32_t result) {
 }
 
 void RunBinaryOutputCommand(BinaryOutputWindow& window) {
-    std::string digits;
+    HexDigits digits;
     try {
         // The list of pieces takes memory too, the more the longer the
         // text has been edited.
@@ -26,7 +26,7 @@ void RunBinaryOutputCommand(BinaryOutputWindow& window) {
         return;
     }
 
-    if (digits.size() % 2 != 0) {
+    if (digits.digitCount() % 2 != 0) {
         window.showMessage(std::string(kInvalidSizeMessage));
         return;
     }

@@ -29,7 +29,7 @@ TEST_F(WriteBinaryFileTest, ReadOnlyExistingFileCannotBeOpened) {
     ::chmod(file.c_str(), 0444);
     const int result = test::RunInChildProcess([&file] {
         if (!test::DropRootPrivileges()) return 100;
-        return WriteBinaryFile(file, "41") == kOpenExistingFailed ? 0 : 1;
+        return WriteBinaryFile(file, CollectHexDigits("41")) == kOpenExistingFailed ? 0 : 1;
     });
     EXPECT_EQ(result, 0);
     EXPECT_EQ(ReadBytes(file), Bytes("xyz"));
@@ -53,10 +53,10 @@ TEST_P(OtherLock, KeepsTheWriterOut) {
     {
         const test::ForeignLock lock(file, GetParam().kind);
         ASSERT_TRUE(lock.held());
-        EXPECT_EQ(WriteBinaryFile(file, "41"), kOpenExistingFailed);
+        EXPECT_EQ(WriteBinaryFile(file, CollectHexDigits("41")), kOpenExistingFailed);
     }
     EXPECT_EQ(ReadBytes(file), Bytes("xyz"));
-    EXPECT_EQ(WriteBinaryFile(file, "41"), kWriteSucceeded);
+    EXPECT_EQ(WriteBinaryFile(file, CollectHexDigits("41")), kWriteSucceeded);
 }
 
 TEST_P(OtherLock, CannotBeTakenWhileTheWriterHoldsTheFile) {
@@ -90,13 +90,13 @@ TEST_F(WriteBinaryFileTest, FailedWriteKeepsBytesBeforeItAndClosesTheFile) {
         const rlimit limit{kLimit, kLimit};
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 100;
         const int descriptorsBefore = test::OpenDescriptorCount();
-        if (WriteBinaryFile(file, digits) != kWriteFailed) return 1;
+        if (WriteBinaryFile(file, CollectHexDigits(digits)) != kWriteFailed) return 1;
         return test::OpenDescriptorCount() == descriptorsBefore ? 0 : 2;
     });
     ASSERT_EQ(result, 0);
     EXPECT_EQ(ReadBytes(file), std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + kLimit));
 
-    EXPECT_EQ(WriteBinaryFile(file, digits), kWriteSucceeded);
+    EXPECT_EQ(WriteBinaryFile(file, CollectHexDigits(digits)), kWriteSucceeded);
     EXPECT_EQ(ReadBytes(file), bytes);
 }
 
@@ -118,7 +118,7 @@ TEST_P(SyncAndClose, FailuresAreFailedWrites) {
         const std::string file = dir_.file(exists ? "existing.bin" : "new.bin");
         if (exists) WriteBytes(file, Bytes("xyz"));
         *GetParam().armed = true;
-        EXPECT_EQ(WriteBinaryFile(file, "4142"), GetParam().result) << (exists ? "existing file" : "new file");
+        EXPECT_EQ(WriteBinaryFile(file, CollectHexDigits("4142")), GetParam().result) << (exists ? "existing file" : "new file");
         EXPECT_FALSE(*GetParam().armed) << "the writer never called it";
         EXPECT_EQ(ReadBytes(file), Bytes(exists ? "ABz" : "AB"));
     }
@@ -152,7 +152,7 @@ TEST_F(WriteBinaryFileTest, FileThatAppearsWhileCreatingIsWrittenInPlace) {
     const std::string file = dir_.file("new.bin");
     WriteBytes(other, Bytes("xyz123"));
     test::gBeforeNextCreatingOpen = [&] { std::filesystem::create_symlink(other, file); };
-    EXPECT_EQ(WriteBinaryFile(file, "4142"), kWriteSucceeded);
+    EXPECT_EQ(WriteBinaryFile(file, CollectHexDigits("4142")), kWriteSucceeded);
     EXPECT_FALSE(test::gBeforeNextCreatingOpen) << "the writer never created a file";
     test::gBeforeNextCreatingOpen = nullptr;
     EXPECT_EQ(ReadBytes(other), Bytes("ABz123"));
@@ -161,7 +161,7 @@ TEST_F(WriteBinaryFileTest, FileThatAppearsWhileCreatingIsWrittenInPlace) {
 
 TEST_F(WriteBinaryFileTest, SpecialFilesAreNotSynced) {
     test::gFailNextSync = true;
-    EXPECT_EQ(WriteBinaryFile("/dev/null", "4142"), kWriteSucceeded);
+    EXPECT_EQ(WriteBinaryFile("/dev/null", CollectHexDigits("4142")), kWriteSucceeded);
     EXPECT_TRUE(test::gFailNextSync) << "a device was synced";
     test::gFailNextSync = false;
 }
@@ -187,7 +187,7 @@ protected:
 
 TEST_P(SpecialTargets, AnswerWithoutWaiting) {
     const std::string path = GetParam().make(dir_, fifo_, socket_);
-    EXPECT_EQ(WriteBinaryFile(path, GetParam().digits), GetParam().result);
+    EXPECT_EQ(WriteBinaryFile(path, CollectHexDigits(GetParam().digits)), GetParam().result);
     if (fifo_) {
         EXPECT_FALSE(fifo_->rescued()) << "the write waited for a reader";
         if (GetParam().result == kWriteSucceeded) {

@@ -29,7 +29,7 @@ class WriteFile : public WriteBinaryFileTest, public testing::WithParamInterface
 TEST_P(WriteFile, HoldsTheDecodedBytes) {
     const std::string file = dir_.file("out.dat");
     if (GetParam().existing) WriteBytes(file, *GetParam().existing);
-    EXPECT_EQ(WriteBinaryFile(file, GetParam().digits), kWriteSucceeded);
+    EXPECT_EQ(WriteBinaryFile(file, CollectHexDigits(GetParam().digits)), kWriteSucceeded);
     EXPECT_EQ(ReadBytes(file), GetParam().bytes);
 }
 
@@ -46,13 +46,13 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<WriteCase>& info) { return std::string(info.param.name); });
 
 TEST_F(WriteBinaryFileTest, CreatingInMissingFolderFails) {
-    EXPECT_EQ(WriteBinaryFile(dir_.file("missing/out.dat"), "41"), kCreateFailed);
+    EXPECT_EQ(WriteBinaryFile(dir_.file("missing/out.dat"), CollectHexDigits("41")), kCreateFailed);
     EXPECT_FALSE(std::filesystem::exists(dir_.path() / "missing"));
 }
 
 TEST_F(WriteBinaryFileTest, DirectoryCountsAsMissingAndCannotBeCreated) {
     std::filesystem::create_directory(dir_.path() / "folder");
-    EXPECT_EQ(WriteBinaryFile(dir_.file("folder"), "41"), kCreateFailed);
+    EXPECT_EQ(WriteBinaryFile(dir_.file("folder"), CollectHexDigits("41")), kCreateFailed);
     EXPECT_TRUE(std::filesystem::is_directory(dir_.path() / "folder"));
 }
 

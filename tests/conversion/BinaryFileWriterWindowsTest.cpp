@@ -39,10 +39,10 @@ TEST_P(WriteHeldFile, WritesOnlyWhenTheOtherHandleSharesWriting) {
     {
         const test::ForeignHandle other(file, GetParam().access, GetParam().share);
         ASSERT_TRUE(other.isOpen()) << "error " << other.openError();
-        EXPECT_EQ(WriteBinaryFile(file, "41"), GetParam().result);
+        EXPECT_EQ(WriteBinaryFile(file, CollectHexDigits("41")), GetParam().result);
     }
     EXPECT_EQ(ReadBytes(file), Bytes(GetParam().contentAfter));
-    EXPECT_EQ(WriteBinaryFile(file, "42"), kWriteSucceeded);
+    EXPECT_EQ(WriteBinaryFile(file, CollectHexDigits("42")), kWriteSucceeded);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -76,7 +76,7 @@ TEST_P(WriteJapanesePath, ReachesTheSystemAsUtf16) {
     std::filesystem::create_directories(folder);
     if (!c.contentBefore.empty()) WriteBytes(wideFile, Bytes(c.contentBefore));
 
-    EXPECT_EQ(WriteBinaryFile(dir_.file(c.file), "4142"), kWriteSucceeded);
+    EXPECT_EQ(WriteBinaryFile(dir_.file(c.file), CollectHexDigits("4142")), kWriteSucceeded);
 
     const DWORD attributes = ::GetFileAttributesW(wideFile.c_str());
     ASSERT_NE(attributes, INVALID_FILE_ATTRIBUTES);

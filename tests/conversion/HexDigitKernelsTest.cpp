@@ -14,9 +14,10 @@ namespace {
 struct KernelSet {
     const char* name;
     std::size_t (*countBytes)(std::string_view);
-    char* (*appendBytes)(std::string_view, char*);
+    std::uint8_t* (*appendBytes)(std::string_view, std::uint8_t*);
     std::size_t (*countUnits)(std::u16string_view);
-    char* (*appendUnits)(std::u16string_view, char*);
+    std::uint8_t* (*appendUnits)(std::u16string_view, std::uint8_t*);
+    void (*pack)(const std::uint8_t*, std::size_t, std::uint8_t*);
 };
 
 void PrintTo(const KernelSet& set, std::ostream* os) { *os << set.name; }
@@ -32,12 +33,18 @@ std::string ReferenceDigits(std::u16string_view text) {
     return test::ReferenceDigits(latin1);
 }
 
+std::vector<std::uint8_t> ValuesOf(const std::string& digits) {
+    std::vector<std::uint8_t> values;
+    for (const char digit : digits) values.push_back(static_cast<std::uint8_t>(digit <= '9' ? digit - '0' : digit - 'A' + 10));
+    return values;
+}
+
 // Texts of every length up to several blocks, so block, tail and unit-wise
 // paths and every digit pattern within a block are all taken. A quarter of
 // the units are any value at all; the rest come from `alphabet`.
 template <typename Char, typename AnyUnit>
 void ExpectAgreementWithTheRule(std::size_t (*count)(std::basic_string_view<Char>),
-                                char* (*append)(std::basic_string_view<Char>, char*),
+                                std::uint8_t* (*append)(std::basic_string_view<Char>, std::uint8_t*),
                                 std::basic_string_view<Char> alphabet, AnyUnit anyUnit) {
     std::mt19937 random(2024);
     for (std::size_t length = 0; length < 200; ++length) {
@@ -46,12 +53,12 @@ void ExpectAgreementWithTheRule(std::size_t (*count)(std::basic_string_view<Char
             for (std::size_t i = 0; i < length; ++i) {
                 text.push_back(random() % 4 == 0 ? anyUnit(random) : alphabet[random() % alphabet.size()]);
             }
-            const std::string expected = ReferenceDigits(text);
+            const std::vector<std::uint8_t> expected = ValuesOf(ReferenceDigits(text));
             ASSERT_EQ(count(text), expected.size()) << "length " << length;
 
-            std::string out(expected.size() + kAppendSlack, '\0');
-            char* end = append(text, out.data());
-            ASSERT_EQ(std::string(out.data(), end), expected) << "length " << length;
+            std::vector<std::uint8_t> out(expected.size() + kAppendSlack);
+            const std::uint8_t* end = append(text, out.data());
+            ASSERT_EQ(std::vector<std::uint8_t>(out.cbegin(), out.cbegin() + (end - out.data())), expected) << "length " << length;
         }
     }
 }
@@ -71,14 +78,38 @@ TEST_P(HexDigitKernels, AgreeWithTheRuleOnUtf16Units) {
         [](std::mt19937& random) { return static_cast<char16_t>(random() % 0x10000); });
 }
 
+// Every count of pairs up to several blocks, into a buffer of exactly that
+// size between guards that must stay as they are.
+TEST_P(HexDigitKernels, PackPairsHighHalfFirstAndWriteNoMore) {
+    std::mt19937 random(99);
+    constexpr std::uint8_t kGuard = 0xA5;
+    for (std::size_t pairs = 0; pairs < 200; ++pairs) {
+        std::vector<std::uint8_t> values(2 * pairs);
+        for (std::uint8_t& value : values) value = static_cast<std::uint8_t>(random() % 16);
+        std::vector<std::uint8_t> out(pairs + 2, kGuard);
+        GetParam().pack(values.data(), pairs, out.data() + 1);
+        ASSERT_EQ(out.front(), kGuard) << pairs << " pairs";
+        ASSERT_EQ(out.back(), kGuard) << pairs << " pairs";
+        for (std::size_t i = 0; i < pairs; ++i) {
+            ASSERT_EQ(out[i + 1], values[2 * i] * 16 + values[2 * i + 1]) << "pair " << i << " of " << pairs;
+        }
+    }
+}
+
 std::vector<KernelSet> AvailableKernelSets() {
     std::vector<KernelSet> sets{{"Portable", CountDigitsPortable<std::string_view>,
-                                 AppendDigitsPortable<std::string_view>, CountDigitsPortable<std::u16string_view>,
-                                 AppendDigitsPortable<std::u16string_view>}};
-#if HEXQUILL_HAS_SSSE3_KERNELS
+                                 AppendNibblesPortable<std::string_view>, CountDigitsPortable<std::u16string_view>,
+                                 AppendNibblesPortable<std::u16string_view>, PackNibblesPortable}};
+#if HEXQUILL_HAS_X86_KERNELS
     if (CpuHasSsse3()) {
-        sets.push_back({"Ssse3", CountDigitsSsse3<std::string_view>, AppendDigitsSsse3<std::string_view>,
-                        CountDigitsSsse3<std::u16string_view>, AppendDigitsSsse3<std::u16string_view>});
+        sets.push_back({"Ssse3", CountDigitsSsse3<std::string_view>, AppendNibblesSsse3<std::string_view>,
+                        CountDigitsSsse3<std::u16string_view>, AppendNibblesSsse3<std::u16string_view>,
+                        PackNibblesSsse3});
+    }
+    if (CpuHasAvx2()) {
+        sets.push_back({"Avx2", CountDigitsAvx2<std::string_view>, AppendNibblesAvx2<std::string_view>,
+                        CountDigitsAvx2<std::u16string_view>, AppendNibblesAvx2<std::u16string_view>,
+                        PackNibblesAvx2});
     }
 #endif
     return sets;

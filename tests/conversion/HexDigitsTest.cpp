@@ -66,8 +66,8 @@ const std::u16string kEveryUnit = EveryLatin1AndBeyond();
 class CollectHexDigitsTable : public testing::TestWithParam<CollectCase> {};
 
 TEST_P(CollectHexDigitsTable, KeepsDigitsInOrderAndUpperCaseFromUtf16AndUtf8) {
-    EXPECT_EQ(CollectHexDigits(GetParam().text), GetParam().digits);
-    EXPECT_EQ(CollectHexDigits(ToUtf8(GetParam().text)), GetParam().digits);
+    EXPECT_EQ(test::DigitsOf(CollectHexDigits(GetParam().text)), GetParam().digits);
+    EXPECT_EQ(test::DigitsOf(CollectHexDigits(ToUtf8(GetParam().text))), GetParam().digits);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -114,8 +114,8 @@ const std::u16string kLongIrregularText = LongIrregularText();
 TEST(CollectHexDigits, AgreesWithTheByteRuleOnLongIrregularText) {
     const std::u16string& text = kLongIrregularText;
     const std::string utf8 = ToUtf8(text);
-    EXPECT_EQ(CollectHexDigits(text), test::ReferenceDigits(utf8));
-    EXPECT_EQ(CollectHexDigits(utf8), test::ReferenceDigits(utf8));
+    EXPECT_EQ(test::DigitsOf(CollectHexDigits(text)), test::ReferenceDigits(utf8));
+    EXPECT_EQ(test::DigitsOf(CollectHexDigits(utf8)), test::ReferenceDigits(utf8));
 }
 
 // `text` cut at `cuts`, in ascending order; a cut repeated or at either end
@@ -160,8 +160,8 @@ TEST_P(CollectHexDigitsPiecesTable, GivesTheDigitsOfTheWholeText) {
     const std::vector<std::u16string_view> pieces(GetParam().pieces.begin(), GetParam().pieces.end());
     std::u16string whole;
     for (const std::u16string_view piece : pieces) whole += piece;
-    EXPECT_EQ(CollectHexDigits(pieces), GetParam().digits);
-    EXPECT_EQ(CollectHexDigits(whole), GetParam().digits);
+    EXPECT_EQ(test::DigitsOf(CollectHexDigits(pieces)), GetParam().digits);
+    EXPECT_EQ(test::DigitsOf(CollectHexDigits(whole)), GetParam().digits);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -56,19 +56,20 @@ const std::filesystem::path& OutputPath() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    const std::string digits = hexquill::CollectHexDigits(text);
-    if (digits != hexquill::test::ReferenceDigits(text)) std::abort();
+    const hexquill::HexDigits digits = hexquill::CollectHexDigits(text);
+    const std::string digitText = hexquill::test::DigitsOf(digits);
+    if (digitText != hexquill::test::ReferenceDigits(text)) std::abort();
 
     std::u16string units(size / 2, u'\0');
     std::memcpy(units.data(), data, units.size() * 2);
-    const std::string unitDigits = hexquill::CollectHexDigits(units);
+    const std::string unitDigits = hexquill::test::DigitsOf(hexquill::CollectHexDigits(units));
     if (unitDigits != ReferenceDigits(units)) std::abort();
-    if (hexquill::CollectHexDigits(CutAsTheBytesSay(units, text)) != unitDigits) std::abort();
+    if (hexquill::test::DigitsOf(hexquill::CollectHexDigits(CutAsTheBytesSay(units, text))) != unitDigits) std::abort();
 
-    const std::string even = digits.substr(0, digits.size() - digits.size() % 2);
+    // An odd count's last digit is left out, as the writer leaves it.
     std::filesystem::remove(OutputPath());
-    if (hexquill::WriteBinaryFile(OutputPath().string(), even) != hexquill::kWriteSucceeded) std::abort();
-    const std::string expected = ReferenceBytes(even);
+    if (hexquill::WriteBinaryFile(OutputPath().string(), digits) != hexquill::kWriteSucceeded) std::abort();
+    const std::string expected = ReferenceBytes(digitText);
     if (hexquill::test::ReadBytes(OutputPath()) != std::vector<std::uint8_t>(expected.begin(), expected.end())) {
         std::abort();
     }

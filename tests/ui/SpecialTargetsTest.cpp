@@ -105,7 +105,7 @@ TEST(FileSizeLimit, PastItAWriteFailsAndTheProgramLives) {
         const rlimit limit{1 << 20, 1 << 20};
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 100;
         PrepareApplication(*qobject_cast<QApplication*>(QCoreApplication::instance()));
-        return WriteBinaryFile(file, std::string(4 << 20, 'A')) == kWriteFailed ? 0 : 1;
+        return WriteBinaryFile(file, CollectHexDigits(std::string(4 << 20, 'A'))) == kWriteFailed ? 0 : 1;
     });
     EXPECT_EQ(result, 0) << "-1: the process was ended by a signal";
     EXPECT_EQ(std::filesystem::file_size(file), std::uintmax_t{1} << 20);
