@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -117,6 +118,52 @@ TEST(CollectHexDigits, AgreesWithTheByteRuleOnLongIrregularText) {
     EXPECT_EQ(test::DigitsOf(CollectHexDigits(text)), test::ReferenceDigits(utf8));
     EXPECT_EQ(test::DigitsOf(CollectHexDigits(utf8)), test::ReferenceDigits(utf8));
 }
+
+// Texts large enough to be shared out among threads, where a part may start
+// or end inside a byte, hold no digit at all, or leave the count odd.
+struct LargeCase {
+    const char* name;
+    std::function<std::u16string()> make;
+};
+
+void PrintTo(const LargeCase& c, std::ostream* os) { *os << c.name; }
+
+class CollectLargeTexts : public testing::TestWithParam<LargeCase> {};
+
+TEST_P(CollectLargeTexts, GiveTheDigitsOfTheWholeText) {
+    const std::u16string text = GetParam().make();
+    std::string latin1;
+    for (const char16_t unit : text) latin1 += unit < 0x100 ? static_cast<char>(unit) : '\x80';
+    const std::string expected = test::ReferenceDigits(latin1);
+    EXPECT_EQ(test::DigitsOf(CollectHexDigits(text)), expected);
+    // Cut where no part ends, so that parts take parts of pieces.
+    const std::u16string_view whole(text);
+    const std::vector<std::u16string_view> pieces{whole.substr(0, 12'345), whole.substr(12'345, 5'000'001),
+                                                  whole.substr(5'012'346)};
+    EXPECT_EQ(test::DigitsOf(CollectHexDigits(pieces)), expected);
+}
+
+constexpr std::size_t kLargeUnits = (std::size_t{33} << 20) + 7;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CollectLargeTexts,
+    testing::Values(LargeCase{"Irregular",
+                              [] {
+                                  std::mt19937 random(4321);
+                                  const std::u16string alphabet = u"0123456789abcdefABCDEF \n\u3042";
+                                  std::u16string text(kLargeUnits, u' ');
+                                  for (char16_t& unit : text) unit = alphabet[random() % alphabet.size()];
+                                  return text;
+                              }},
+                    LargeCase{"DigitsOnlyAtTheEnds",
+                              [] {
+                                  std::u16string text(kLargeUnits, u' ');
+                                  text.front() = u'4';
+                                  text.back() = u'1';
+                                  return text;
+                              }},
+                    LargeCase{"OddCountOfDigitsOnly", [] { return std::u16string(kLargeUnits, u'e'); }}),
+    [](const testing::TestParamInfo<LargeCase>& info) { return std::string(info.param.name); });
 
 // `text` cut at `cuts`, in ascending order; a cut repeated or at either end
 // makes an empty piece.
