@@ -91,6 +91,7 @@ const Case kCases[] = {
     {"32 MiB, lines of 32 digits", [] { return MakeHex(Shape::kLinesOf32Digits, 32 * kMiB); }, Run::kConvert},
     {"128 MiB, lines of 32 digits", [] { return MakeHex(Shape::kLinesOf32Digits, 128 * kMiB); }, Run::kConvert},
     {"128 MiB, one solid line", [] { return MakeHex(Shape::kOneSolidLine, 128 * kMiB); }, Run::kConvert},
+    {"512 MiB, lines of 32 digits", [] { return MakeHex(Shape::kLinesOf32Digits, 512 * kMiB); }, Run::kConvert},
     // Runs of blanks never wrap: each is one row.
     {"8 Mi spaces, one row", [] { return Repeat(QStringLiteral(" "), 8 * kMiB); }, Run::kEdit},
     {"8 Mi tabs, one row", [] { return Repeat(QStringLiteral("\t"), 8 * kMiB); }, Run::kEdit},
