@@ -7,6 +7,8 @@
 #include <string>
 #include <utility>
 
+#include "conversion/WriteProgress.h"
+
 namespace hexquill {
 
 // The operating system's side of writing the output file. Paths are UTF-8.
@@ -38,12 +40,15 @@ public:
     OutputFile& operator=(const OutputFile&) = delete;
     ~OutputFile() { close(); }
 
-    // Writes all of `bytes` at the current position. On failure the bytes
-    // before the first one that could not be written stay in the file. On
-    // POSIX systems, what is not a regular file (a FIFO, a device) fails
-    // when it takes nothing for kStallSeconds.
-    bool write(std::span<const std::uint8_t> bytes);
+    // Writes all of `bytes` at the current position, adding what it has
+    // written to `progress` as it goes, at most kLargestRequest bytes at a
+    // time; fails once `progress` is cancelled. On failure the bytes before
+    // the first one that could not be written stay in the file. On POSIX
+    // systems, what is not a regular file (a FIFO, a device) fails when it
+    // takes nothing for kStallSeconds.
+    bool write(std::span<const std::uint8_t> bytes, WriteProgress& progress);
     static constexpr int kStallSeconds = 3;
+    static constexpr std::size_t kLargestRequest = std::size_t{1} << 20;
 
     // Asks the system to put a regular file's written bytes on its device,
     // and tells whether it did; other files have nothing to put there.

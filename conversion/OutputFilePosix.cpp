@@ -1,5 +1,6 @@
 #include "conversion/OutputFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
@@ -64,14 +65,18 @@ bool SyncFolderOf(const std::string& path) {
 }
 
 // Waits until `fd` takes bytes again; false when it took none for
-// OutputFile::kStallSeconds.
-bool WaitUntilWritable(int fd) {
+// OutputFile::kStallSeconds or the write was cancelled meanwhile, which is
+// looked at every kCancelCheckMilliseconds.
+constexpr int kCancelCheckMilliseconds = 100;
+bool WaitUntilWritable(int fd, const WriteProgress& progress) {
     pollfd writable{fd, POLLOUT, 0};
-    for (;;) {
-        const int ready = ::poll(&writable, 1, OutputFile::kStallSeconds * 1000);
+    for (int waited = 0; waited < OutputFile::kStallSeconds * 1000 && !progress.cancelled();) {
+        const int ready = ::poll(&writable, 1, kCancelCheckMilliseconds);
         if (ready > 0) return (writable.revents & POLLOUT) != 0;
-        if (ready == 0 || errno != EINTR) return false;
+        if (ready < 0 && errno != EINTR) return false;
+        if (ready == 0) waited += kCancelCheckMilliseconds;
     }
+    return false;
 }
 
 }  // namespace
@@ -95,15 +100,16 @@ std::optional<OutputFile> OutputFile::create(const std::string& path) {
     return file;
 }
 
-bool OutputFile::write(std::span<const std::uint8_t> bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(*handle_, bytes.data(), bytes.size());
+bool OutputFile::write(std::span<const std::uint8_t> bytes, WriteProgress& progress) {
+    while (!bytes.empty() && !progress.cancelled()) {
+        const ssize_t written = ::write(*handle_, bytes.data(), std::min(bytes.size(), kLargestRequest));
         if (written < 0 && errno == EINTR) continue;
-        if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && WaitUntilWritable(*handle_)) continue;
+        if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && WaitUntilWritable(*handle_, progress)) continue;
         if (written <= 0) return false;
         bytes = bytes.subspan(static_cast<std::size_t>(written));
+        progress.addWritten(static_cast<std::uint64_t>(written));
     }
-    return true;
+    return bytes.empty();
 }
 
 bool OutputFile::syncToDisk() {

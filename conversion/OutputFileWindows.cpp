@@ -51,15 +51,15 @@ std::optional<OutputFile> OutputFile::create(const std::string& path) {
     return OutputFile(*handle);
 }
 
-bool OutputFile::write(std::span<const std::uint8_t> bytes) {
-    while (!bytes.empty()) {
-        const DWORD request = static_cast<DWORD>(
-            std::min<std::size_t>(bytes.size(), std::numeric_limits<DWORD>::max()));
+bool OutputFile::write(std::span<const std::uint8_t> bytes, WriteProgress& progress) {
+    while (!bytes.empty() && !progress.cancelled()) {
+        const auto request = static_cast<DWORD>(std::min(bytes.size(), kLargestRequest));
         DWORD written = 0;
         if (!::WriteFile(*handle_, bytes.data(), request, &written, nullptr) || written == 0) return false;
         bytes = bytes.subspan(written);
+        progress.addWritten(written);
     }
-    return true;
+    return bytes.empty();
 }
 
 bool OutputFile::syncToDisk() {

@@ -70,7 +70,8 @@ TEST(OutputFileTest, ReaderBesideAnExistingFileSeesItWrittenInPlace) {
     test::ForeignHandle reader(file, GENERIC_READ, kShareAll);
     ASSERT_TRUE(reader.isOpen()) << "error " << reader.openError();
 
-    ASSERT_TRUE(output->write(Bytes("A")));
+    WriteProgress progress;
+    ASSERT_TRUE(output->write(Bytes("A"), progress));
     EXPECT_EQ(reader.readAll(), Bytes("Ayz"));
 }
 
