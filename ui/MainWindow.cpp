@@ -1,18 +1,24 @@
 #include "ui/MainWindow.h"
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QMessageBox>
+#include <QScopedValueRollback>
 #include <QScreen>
+#include <QTimer>
 #include <future>
+#include <utility>
 
 #include "ui/Application.h"
 #include "ui/ResourceIcons.h"
 #include "ui/TextFileDecoding.h"
 #include "ui/VersionDialog.h"
+#include "ui/WriteProgressDialog.h"
 #include "ui_MainWindow.h"
 
 namespace hexquill {
@@ -35,6 +41,8 @@ constexpr int kMessageBoxMinimumWidth = 200;
 // each). 16 MiB was too little for the box after a refused paste.
 constexpr std::size_t kMessageReserveBytes = std::size_t{64} << 20;
 constexpr int kFontPointSize = 9;
+// A write that takes longer shows how far it has got.
+constexpr int kProgressDelayMilliseconds = 500;
 
 const QString kUnreadableFileMessage = QStringLiteral("ファイルを読み込めません");
 const QString kNotTextMessage = QStringLiteral("テキストファイルではありません");
@@ -127,6 +135,29 @@ std::optional<std::string> MainWindow::askSaveFileName() {
     return fileName.toStdString();
 }
 
+void MainWindow::waitForWrite(WriteProgress& write) {
+    const QScopedValueRollback writing(writing_, true);
+    QEventLoop loop;
+    write.whenFinished([&loop] { QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection); });
+    // Until the progress shows, keys and clicks wait, as they would for a
+    // busy window; repaints and moves go on.
+    QTimer::singleShot(kProgressDelayMilliseconds, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (write.finished()) return;
+    WriteProgressDialog dialog(write, this);
+    dialog.show();
+    while (!write.finished()) loop.exec();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (writing_) {
+        closeWhenWritten_ = true;
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
 void MainWindow::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::PaletteChange) updateExitGlyph();
@@ -180,6 +211,7 @@ void MainWindow::outputBinaryFile() {
     // nothing of it may reach the save dialog once that has the focus.
     ui_->editor->finishComposition();
     RunBinaryOutputCommand(*this);
+    if (std::exchange(closeWhenWritten_, false)) close();
 }
 
 void MainWindow::showVersionDialog() {

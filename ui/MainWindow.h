@@ -29,6 +29,7 @@ public:
     std::vector<std::u16string_view> editorText() const override;
     void showMessage(const std::string& text) override;
     std::optional<std::string> askSaveFileName() override;
+    void waitForWrite(WriteProgress& write) override;
 
     // Puts the text of a UTF-8 file into the editor. A file that cannot be
     // read, or holds no text, leaves the editor empty and says why.
@@ -36,6 +37,9 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    // A close asked for while a write runs, for whatever cause, waits until
+    // the write has ended.
+    void closeEvent(QCloseEvent* event) override;
 
 private Q_SLOTS:
     void outputBinaryFile();
@@ -53,6 +57,8 @@ private:
     VersionDialog* versionDialog_;  // both made on first use
     QFileDialog* saveDialog_;
     MemoryReserve messageReserve_;
+    bool writing_ = false;
+    bool closeWhenWritten_ = false;
 };
 
 }  // namespace hexquill

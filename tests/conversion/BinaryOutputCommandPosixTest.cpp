@@ -10,6 +10,7 @@
 
 #include "tests/conversion/CommandFixture.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/SpecialFiles.h"
 #include "tests/support/TempDir.h"
 
 namespace hexquill {
@@ -46,6 +47,46 @@ TEST_F(BinaryOutputCommandTest, WriteFailureShowsItsCode) {
     EXPECT_EQ(result, 0);
     EXPECT_EQ(ReadBytes(file), Bytes("A"));
 }
+
+// A reader that takes 4 KiB every 0.2 s: the write goes on to the end on a
+// thread of its own, its progress moving, while the window waits; a cancel
+// ends it as a failed write, with what was written kept.
+struct SlowReaderCase {
+    const char* name;
+    bool cancelOnceStarted;
+    std::vector<std::string> messages;
+};
+
+void PrintTo(const SlowReaderCase& c, std::ostream* os) { *os << c.name; }
+
+class SlowReader : public BinaryOutputCommandTest, public testing::WithParamInterface<SlowReaderCase> {};
+
+TEST_P(SlowReader, IsWrittenToWhileTheWindowWaits) {
+    constexpr std::size_t kBytes = 6 * test::Fifo::kSlowReadBytes;
+    test::Fifo fifo(dir_.path() / "fifo", test::Fifo::Reader::kSlowButSteady);
+    FakeWindow window(std::u16string(2 * kBytes, u'5'), dir_.file("fifo"));
+    std::vector<std::uint64_t> progress;
+    window.onWaiting = [&](WriteProgress& write) {
+        EXPECT_EQ(write.byteCount(), kBytes);
+        if (progress.empty() || progress.back() != write.bytesWritten()) progress.push_back(write.bytesWritten());
+        if (GetParam().cancelOnceStarted && write.bytesWritten() > 0) write.cancel();
+    };
+    RunBinaryOutputCommand(window);
+    EXPECT_EQ(window.messages, GetParam().messages);
+    const std::string received = fifo.received();
+    EXPECT_EQ(received, std::string(received.size(), '\x55'));
+    if (GetParam().cancelOnceStarted) {
+        EXPECT_LT(received.size(), kBytes);
+    } else {
+        EXPECT_EQ(received.size(), kBytes);
+        EXPECT_GT(progress.size(), 3u) << "the progress never moved";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SlowReader,
+                         testing::Values(SlowReaderCase{"WrittenToTheEnd", false, {}},
+                                         SlowReaderCase{"Cancelled", true, {"Error! (-4)"}}),
+                         [](const testing::TestParamInfo<SlowReaderCase>& info) { return std::string(info.param.name); });
 
 // 64 Mi digits need 64 MiB to collect; with 16 MiB left the command says
 // memory is short, and neither asks for a file nor touches one.

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <thread>
 #include <optional>
 #include <string>
 #include <utility>
@@ -30,7 +33,15 @@ public:
         ++dialogsOpened;
         return answer_;
     }
+    void waitForWrite(WriteProgress& write) override {
+        while (!write.finished()) {
+            if (onWaiting) onWaiting(write);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
 
+    // Called again and again while a write is under way.
+    std::function<void(WriteProgress&)> onWaiting;
     std::vector<std::string> messages;
     int dialogsOpened = 0;
 

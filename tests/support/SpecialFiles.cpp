@@ -41,18 +41,23 @@ Fifo::Fifo(const std::filesystem::path& path, Reader reader) : path_(path) {
     }
     // Open before any writer comes, then read as `reader` says until the
     // writer has written and gone, or the object goes.
-    const std::size_t wanted = reader == Reader::kDrains      ? SIZE_MAX
-                               : reader == Reader::kLeavesAfter10Bytes ? 10
-                                                                      : 0;
+    const std::size_t wanted = reader == Reader::kDrains || reader == Reader::kSlowButSteady ? SIZE_MAX
+                               : reader == Reader::kLeavesAfter10Bytes                         ? 10
+                                                                                               : 0;
+    const bool slow = reader == Reader::kSlowButSteady;
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    reader_ = std::thread([this, fd, wanted] {
+    // A pipe that holds no more than the slow reader takes at once.
+    if (slow) ::fcntl(fd, F_SETPIPE_SZ, static_cast<int>(kSlowReadBytes));
+    reader_ = std::thread([this, fd, wanted, slow] {
         char buffer[65536];
         bool heard = false;
         while (!done_ && received_.size() < wanted) {
-            const ssize_t got = ::read(fd, buffer, std::min(sizeof buffer, wanted - received_.size()));
+            const std::size_t most = slow ? kSlowReadBytes : sizeof buffer;
+            const ssize_t got = ::read(fd, buffer, std::min(most, wanted - received_.size()));
             if (got > 0) {
                 received_.append(buffer, static_cast<std::size_t>(got));
                 heard = true;
+                if (slow) std::this_thread::sleep_for(kSlowReadPause);
             } else if (got == 0 && heard) {
                 break;
             } else {

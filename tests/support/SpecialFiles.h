@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -17,6 +18,7 @@ public:
         kDrains,              // reads everything until the writer closes it
         kLeavesAfter10Bytes,  // closes its end once it has 10 bytes
         kNeverReads,          // holds its end open and reads nothing
+        kSlowButSteady,       // reads 4 KiB every 0.2 s until the writer closes it
     };
     Fifo(const std::filesystem::path& path, Reader reader);
     Fifo(const Fifo&) = delete;
@@ -24,6 +26,10 @@ public:
     // Unblocks a writer stuck in open() before it goes, so that a fault
     // fails the test instead of hanging it.
     ~Fifo();
+
+    // A slow reader's pace.
+    static constexpr std::size_t kSlowReadBytes = 4096;
+    static constexpr std::chrono::milliseconds kSlowReadPause{200};
 
     // What the reader got; valid once the writer has closed the FIFO.
     std::string received();

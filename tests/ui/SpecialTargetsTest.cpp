@@ -1,6 +1,6 @@
 // Saving to what is not a regular file, through the window: the window
-// answers at once, or within the writer's stall limit when a reader stops,
-// with the message the writer's result calls for, and the program lives.
+// answers at once with the message the writer's result calls for, and the
+// program lives. A reader that stops is in SlowWriteTest.cpp.
 
 #include <csignal>
 #include <filesystem>
@@ -76,11 +76,9 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, SaveToSpecialTarget,
     testing::Values(SpecialTarget{"FifoWithoutReader", Fifo(test::Fifo::Reader::kNone), QStringLiteral("Error! (-2)")},
                     SpecialTarget{"FifoWithReader", Fifo(test::Fifo::Reader::kDrains), QString()},
-                    // More than the pipe holds: the reader's leaving, or its
-                    // never reading, is met by the writer.
+                    // More than the pipe holds: the reader's leaving is met
+                    // by the writer.
                     SpecialTarget{"FifoWhoseReaderLeaves", Fifo(test::Fifo::Reader::kLeavesAfter10Bytes, 2 << 20),
-                                  QStringLiteral("Error! (-4)")},
-                    SpecialTarget{"FifoWhoseReaderNeverReads", Fifo(test::Fifo::Reader::kNeverReads, 2 << 20),
                                   QStringLiteral("Error! (-4)")},
                     SpecialTarget{"Socket",
                                   [](SaveToSpecialTarget& self) {
