@@ -20,6 +20,11 @@ WriteProgressDialog::WriteProgressDialog(WriteProgress& write, QWidget* parent)
     setObjectName(QStringLiteral("writeProgressDialog"));
     setWindowTitle(QApplication::applicationName());
     setWindowModality(Qt::ApplicationModal);
+    // Enter, perhaps meant for the save dialog just before, must not stop
+    // the write: only a click, Esc or the close box do.
+    QPushButton* cancel = ui_->buttons->button(QDialogButtonBox::Cancel);
+    cancel->setAutoDefault(false);
+    cancel->setDefault(false);
     connect(&refreshTimer_, &QTimer::timeout, this, &WriteProgressDialog::refresh);
     refreshTimer_.start(kRefreshMilliseconds);
     refresh();
