@@ -65,7 +65,7 @@ TEST_P(OtherLock, CannotBeTakenWhileTheWriterHoldsTheFile) {
         if (exists) WriteBytes(file, Bytes("xyz"));
         bool taken = true;
         test::gBeforeNextSync = [&] { taken = test::AnotherProcessCanLock(file, GetParam().kind); };
-        EXPECT_EQ(WriteBinaryFile(file, "4142"), kWriteSucceeded);
+        EXPECT_EQ(WriteBinaryFile(file, CollectHexDigits("4142")), kWriteSucceeded);
         EXPECT_FALSE(test::gBeforeNextSync) << "the writer never synced the file";
         test::gBeforeNextSync = nullptr;
         EXPECT_FALSE(taken) << (exists ? "existing file" : "new file");
@@ -134,11 +134,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, SyncAndClose,
 // synced fails the create, with the file left as it was made.
 TEST_F(WriteBinaryFileTest, NewFilesFolderIsSynced) {
     test::gSyncedFolders.clear();
-    EXPECT_EQ(WriteBinaryFile(dir_.file("new.bin"), "4142"), kWriteSucceeded);
+    EXPECT_EQ(WriteBinaryFile(dir_.file("new.bin"), CollectHexDigits("4142")), kWriteSucceeded);
     EXPECT_EQ(test::gSyncedFolders, std::vector<std::string>{std::filesystem::canonical(dir_.path()).string()});
 
     test::gFailNextFolderSync = true;
-    EXPECT_EQ(WriteBinaryFile(dir_.file("unsynced.bin"), "4142"), kCreateFailed);
+    EXPECT_EQ(WriteBinaryFile(dir_.file("unsynced.bin"), CollectHexDigits("4142")), kCreateFailed);
     EXPECT_FALSE(test::gFailNextFolderSync) << "the writer never synced the folder";
     test::gFailNextFolderSync = false;
     EXPECT_EQ(ReadBytes(dir_.file("unsynced.bin")), Bytes(""));
