@@ -24,6 +24,9 @@
 // stand outside any namespace.
 static void RegisterResources() {
     Q_INIT_RESOURCE(hexquill);
+#ifndef Q_OS_WIN
+    Q_INIT_RESOURCE(fonts);
+#endif
 }
 
 namespace hexquill {
@@ -31,6 +34,20 @@ namespace hexquill {
 namespace {
 
 const QString kFormFamily = QStringLiteral("ＭＳ Ｐゴシック");
+const QString kIpaPGothic = QStringLiteral("IPAPGothic");
+const QString kNotoSansCjkJp = QStringLiteral("Noto Sans CJK JP");
+// Linux only: Windows has the forms' own face.
+const QString kFullWidthFormsFamily = QStringLiteral("Hexquill Full-Width Forms");
+
+// The faces that stand in for the forms' one, first to last. IPAPGothic
+// draws full-width digits and letters as narrow as ASCII ones, ４ as 4,
+// though only ASCII digits count: a face of our own draws them one em wide
+// before it, with IPAPGothic's metrics, so that nothing else changes. Noto
+// Sans CJK JP draws them wide itself.
+QStringList StandInFamilies() {
+    if (QFontDatabase::hasFamily(kIpaPGothic)) return {kFullWidthFormsFamily, kIpaPGothic};
+    return {kNotoSansCjkJp};
+}
 
 // Where Qt's own translations are: the system's on Linux; on Windows, which
 // has none, the copy built into the program.
@@ -152,13 +169,12 @@ void NameApplication() {
     QCoreApplication::setApplicationVersion(QStringLiteral(HEXQUILL_VERSION));
 }
 
-QString InstalledFormFamily() {
-    QStringList families{kFormFamily};
-    families += QFont::substitutes(kFormFamily);
-    for (const QString& family : families) {
-        if (QFontDatabase::hasFamily(family)) return family;
-    }
-    return kFormFamily;
+QStringList InstalledFormFamilies() {
+    if (QFontDatabase::hasFamily(kFormFamily)) return {kFormFamily};
+    QStringList families = StandInFamilies();
+    families.removeIf([](const QString& family) { return !QFontDatabase::hasFamily(family); });
+    if (families.isEmpty()) return {kFormFamily};
+    return families;
 }
 
 void PrepareApplication(QApplication& application) {
@@ -177,9 +193,13 @@ void PrepareApplication(QApplication& application) {
     NameApplication();
     QApplication::setDesktopFileName(QStringLiteral("org.hexquill.Hexquill"));
 
-    // Japanese proportional gothic faces, so captions never fall back to a
-    // face without Japanese glyphs.
-    QFont::insertSubstitutions(kFormFamily, {QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP")});
+#ifndef Q_OS_WIN
+    QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/hexquill-fullwidth-forms.ttf"));
+#endif
+    // For the forms that name the face, as the version dialog does: Japanese
+    // proportional gothic faces, so captions never fall back to a face
+    // without Japanese glyphs.
+    QFont::insertSubstitutions(kFormFamily, StandInFamilies());
 
     // Qt's own dialogs in one language: sizes, dates and names as Japanese
     // as their captions, whatever the system's locale.

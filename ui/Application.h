@@ -1,10 +1,10 @@
 #pragma once
 
 #include <QApplication>
+#include <QStringList>
 #include <vector>
 
 class QSocketNotifier;
-class QString;
 
 namespace hexquill {
 
@@ -58,11 +58,9 @@ void PrepareApplication(QApplication& application);
 // The application's name and version alone, for answers without a window.
 void NameApplication();
 
-// The forms' face, "ＭＳ Ｐゴシック", where it is installed, or else the first
-// installed face that stands in for it. Named outright, the face has no
-// substitutes: the first time a font with substitutes is used, Qt has
-// fontconfig sort every installed face to find fallbacks, a few
-// milliseconds the window need not wait for.
-QString InstalledFormFamily();
+// The forms' face, "ＭＳ Ｐゴシック", where it is installed, or else the
+// installed faces that stand in for it, the first drawing what it has. Named
+// outright, the faces have no substitutes, which Qt would look up as well.
+QStringList InstalledFormFamilies();
 
 }  // namespace hexquill

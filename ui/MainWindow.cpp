@@ -59,7 +59,7 @@ MainWindow::MainWindow(QWidget* parent)
     // made.
     auto iconImages = std::async(std::launch::async | std::launch::deferred, ReadApplicationIcon);
     // Set before the form builds the editor, which measures text in it.
-    setFont(QFont(InstalledFormFamily(), kFontPointSize));
+    setFont(QFont(InstalledFormFamilies(), kFontPointSize));
     ui_->setupUi(this);
     updateExitGlyph();
     // The window's own, not the application's: Qt would send an

@@ -287,18 +287,20 @@ TEST_F(MainWindowTest, CommandsShowTheirGlyphs) {
     EXPECT_EQ(shown("exitButton"), drawn("exit-dark.png"));
 }
 
-// The window's captions and text are drawn in an installed face that has
-// the Japanese glyphs, named outright: a face with substitutes would have Qt
-// look for fallback faces while the window opens.
-TEST_F(MainWindowTest, DrawsInAnInstalledJapaneseFace) {
+// The window's captions and text are drawn in installed faces, one of them
+// with the Japanese glyphs, named outright: a face with substitutes would
+// have Qt look them up too.
+TEST_F(MainWindowTest, DrawsInInstalledJapaneseFaces) {
     const QFont font = window_.font();
-    EXPECT_TRUE(QFontDatabase::hasFamily(font.family())) << font.family().toStdString();
-    EXPECT_TRUE(QFont::substitutes(font.family()).isEmpty());
+    for (const QString& family : font.families()) {
+        EXPECT_TRUE(QFontDatabase::hasFamily(family)) << family.toStdString();
+        EXPECT_TRUE(QFont::substitutes(family).isEmpty()) << family.toStdString();
+    }
     const QRawFont face = QRawFont::fromFont(font, QFontDatabase::Japanese);
     for (const char32_t character : std::u32string_view(U"Bin出力バージョン終了")) {
         EXPECT_TRUE(face.supportsCharacter(character)) << static_cast<int>(character);
     }
-    EXPECT_EQ(Editor()->font().family(), font.family());
+    EXPECT_EQ(Editor()->font().families(), font.families());
 }
 
 // The exit button ends the application's event loop, as the last window
