@@ -42,10 +42,12 @@ install_missing() {
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# The program and all that installing it takes (its manual page too), so
+# that `cmake --install build` can follow.
 build_program() {
     install_missing "${run_packages[@]}"
     cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
-    cmake --build build --target hexquill
+    cmake --build build
 }
 
 # Everything, warnings as errors.
