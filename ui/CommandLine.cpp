@@ -3,6 +3,8 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
+#include "ui/CommandLineQtOptions.h"
+
 namespace hexquill {
 
 namespace {
@@ -16,7 +18,7 @@ struct ProgramOptions {
 };
 
 // The program's options, defined once for both questions asked of a
-// command line.
+// command line and for the help.
 ProgramOptions DefineOptions(QCommandLineParser& parser) {
     parser.setApplicationDescription(QStringLiteral("Turns hexadecimal text into a binary file."));
     ProgramOptions options{parser.addHelpOption(), parser.addVersionOption()};
@@ -27,9 +29,21 @@ ProgramOptions DefineOptions(QCommandLineParser& parser) {
     return options;
 }
 
-// Qt's help option comes with --help-all, which asks for the same text.
+// --help-all lists Qt's options after the program's own.
+QString HelpText(bool withQtOptions) {
+    QCommandLineParser parser;
+    DefineOptions(parser);
+    if (withQtOptions) parser.addOptions(QtOptions());
+    return parser.helpText();
+}
+
+// Qt's help option comes with --help-all, which asks for Qt's options too.
+bool AsksForAllHelp(const QCommandLineParser& parser) {
+    return parser.isSet(QStringLiteral("help-all"));
+}
+
 bool AsksForHelp(const QCommandLineParser& parser, const ProgramOptions& options) {
-    return parser.isSet(options.help) || parser.isSet(QStringLiteral("help-all"));
+    return parser.isSet(options.help) || AsksForAllHelp(parser);
 }
 
 // Windows programs are asked for help with /?, which names no file there:
@@ -49,7 +63,10 @@ bool AsksOnlyForText(const QStringList& arguments) {
     QCommandLineParser parser;
     const ProgramOptions options = DefineOptions(parser);
     // Options it does not know do not hide the ones it does.
-    parser.parse(WithWindowsHelp(arguments));
+    QString error;
+    const QStringList ownArguments = WithoutQtOptions(arguments, error);
+    if (!error.isEmpty()) return false;
+    parser.parse(WithWindowsHelp(ownArguments));
     return AsksForHelp(parser, options) || parser.isSet(options.version);
 }
 
@@ -58,14 +75,16 @@ CommandLineRequest ParseCommandLine(const QStringList& arguments) {
     const ProgramOptions options = DefineOptions(parser);
 
     CommandLineRequest request;
-    if (!parser.parse(WithWindowsHelp(arguments))) {
+    QString error;
+    const QStringList ownArguments = WithoutQtOptions(arguments, error);
+    if (!error.isEmpty() || !parser.parse(WithWindowsHelp(ownArguments))) {
         request.exitCode = kUsageError;
-        request.error = parser.errorText() + u'\n';
+        request.error = (error.isEmpty() ? parser.errorText() : error) + u'\n';
         return request;
     }
     if (AsksForHelp(parser, options)) {
         request.exitCode = 0;
-        request.output = parser.helpText();
+        request.output = HelpText(AsksForAllHelp(parser));
         return request;
     }
     if (parser.isSet(options.version)) {

@@ -51,8 +51,41 @@ INSTANTIATE_TEST_SUITE_P(
                     ArgumentsCase{"OneFile", {QStringLiteral("dump.txt")}, std::nullopt, QString(), false,
                                   QStringLiteral("dump.txt")},
                     ArgumentsCase{"FileNamedLikeAnOption", {QStringLiteral("--"), QStringLiteral("--help")},
-                                  std::nullopt, QString(), false, QStringLiteral("--help")}),
+                                  std::nullopt, QString(), false, QStringLiteral("--help")},
+                    // Qt's options, as they stand before the application takes them out.
+                    ArgumentsCase{"QtFlag", {QStringLiteral("-reverse")}, std::nullopt, QString(), false, QString()},
+                    ArgumentsCase{"QtOptionsBesideAFile",
+                                  {QStringLiteral("--style"), QStringLiteral("fusion"), QStringLiteral("-stylesheet=x.qss"),
+                                   QStringLiteral("-qwindowgeometry"), QStringLiteral("300x200"), QStringLiteral("dump.txt")},
+                                  std::nullopt, QString(), false, QStringLiteral("dump.txt")},
+                    ArgumentsCase{"QtOptionBeforeVersion",
+                                  {QStringLiteral("-platform"), QStringLiteral("offscreen"), QStringLiteral("--version")}, 0,
+                                  QStringLiteral("Hexquill " HEXQUILL_VERSION "\n"), false, QString()},
+                    ArgumentsCase{"QtFlagAfterHelp", {QStringLiteral("-h"), QStringLiteral("-reverse")}, 0,
+                                  QStringLiteral("--version"), false, QString()},
+                    ArgumentsCase{"QtOptionWithoutItsValue", {QStringLiteral("--version"), QStringLiteral("-style")}, 2,
+                                  QString(), true, QString()},
+                    ArgumentsCase{"QtOptionMisspelt", {QStringLiteral("-revers")}, 2, QString(), true, QString()}),
     [](const testing::TestParamInfo<ArgumentsCase>& info) { return std::string(info.param.name); });
+
+// Qt's options are listed with --help-all, and only there.
+TEST(CommandLineHelp, ListsQtsOptionsOnlyWithHelpAll) {
+    const QString help = ParseCommandLine({QStringLiteral("hexquill"), QStringLiteral("--help")}).output;
+    const QString all = ParseCommandLine({QStringLiteral("hexquill"), QStringLiteral("--help-all")}).output;
+    QStringList names{QStringLiteral("platform"), QStringLiteral("style"), QStringLiteral("reverse"),
+                      QStringLiteral("qwindowgeometry"), QStringLiteral("session")};
+#ifndef Q_OS_WIN
+    names += {QStringLiteral("display"), QStringLiteral("geometry")};
+#endif
+    for (const QString& name : names) {
+        EXPECT_TRUE(all.contains(QStringLiteral("  --") + name + u' ')) << name.toStdString();
+        EXPECT_FALSE(help.contains(QStringLiteral("--") + name)) << name.toStdString();
+        // Each is taken off the command line as it is listed.
+        EXPECT_FALSE(ParseCommandLine({QStringLiteral("hexquill"), QStringLiteral("--") + name, QStringLiteral("value")})
+                         .exitCode.has_value())
+            << name.toStdString();
+    }
+}
 
 struct ProgramCase {
     const char* name;
@@ -99,6 +132,16 @@ std::vector<ProgramCase> ProgramCases() {
         {"HelpAll", {QStringLiteral("--help-all")}, false, 0, help, QString()},
         {"Version", {QStringLiteral("--version")}, false, 0, QStringLiteral("Hexquill " HEXQUILL_VERSION "\n"), QString()},
         {"HelpBeforeVersion", {QStringLiteral("-hv")}, false, 0, help, QString()},
+        {"QtFlagBeforeVersion", {QStringLiteral("-reverse"), QStringLiteral("--version")}, false, 0,
+         QStringLiteral("Hexquill " HEXQUILL_VERSION "\n"), QString()},
+        {"QtOptionsBeforeHelp",
+         {QStringLiteral("-platform"), QStringLiteral("offscreen"), QStringLiteral("-style"), QStringLiteral("fusion"),
+          QStringLiteral("--help")},
+         false, 0, help, QString()},
+        {"QtOptionAfterVersion", {QStringLiteral("-v"), QStringLiteral("-qwindowgeometry"), QStringLiteral("300x200")},
+         false, 0, QStringLiteral("Hexquill " HEXQUILL_VERSION "\n"), QString()},
+        {"QtOptionWithoutItsValue", {QStringLiteral("--version"), QStringLiteral("-style")}, true, 2, QString(),
+         QStringLiteral("Missing value after '-style'.\n")},
         {"UnknownOption", {QStringLiteral("--bogus")}, true, 2, QString(), QStringLiteral("Unknown option 'bogus'.\n")},
         {"TwoFiles", {QStringLiteral("a"), QStringLiteral("b")}, true, 2, QString(),
          QStringLiteral("Only one FILE can be opened.\n")},
