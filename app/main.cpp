@@ -2,6 +2,7 @@
 
 #include "ui/Application.h"
 #include "ui/CommandLine.h"
+#include "ui/CommandLineArguments.h"
 #include "ui/CommandLineAnswer.h"
 #include "ui/FontConfigurationLoader.h"
 #include "ui/MainWindow.h"
@@ -10,14 +11,10 @@ int main(int argc, char* argv[]) {
 #ifndef Q_OS_WIN
     // Help and the version need no display, so none is opened for them.
     // Windows always has one, and may need it to show the answer.
-    {
-        QStringList arguments;
-        for (int i = 0; i < argc; ++i) arguments.append(QString::fromLocal8Bit(argv[i]));
-        if (hexquill::AsksOnlyForText(arguments)) {
-            QCoreApplication core(argc, argv);
-            hexquill::NameApplication();
-            return hexquill::AnswerCommandLine(hexquill::ParseCommandLine(QCoreApplication::arguments()));
-        }
+    if (hexquill::AsksOnlyForText(hexquill::CommandLineArguments(argc, argv))) {
+        QCoreApplication core(argc, argv);
+        hexquill::NameApplication();
+        return hexquill::AnswerCommandLine(hexquill::ParseCommandLine(hexquill::CommandLineArguments(argc, argv)));
     }
 #endif
 
@@ -25,7 +22,7 @@ int main(int argc, char* argv[]) {
     hexquill::Application application(argc, argv);
     // Answered in the language of the help, before Qt's texts turn Japanese.
     hexquill::NameApplication();
-    const hexquill::CommandLineRequest request = hexquill::ParseCommandLine(QApplication::arguments());
+    const hexquill::CommandLineRequest request = hexquill::ParseCommandLine(hexquill::CommandLineArguments(argc, argv));
     if (request.exitCode) {
         fontConfiguration.wait();
         return hexquill::AnswerCommandLine(request);

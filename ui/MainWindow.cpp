@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "ui/Application.h"
+#include "ui/CommandLineArguments.h"
 #include "ui/ResourceIcons.h"
 #include "ui/TextFileDecoding.h"
 #include "ui/VersionDialog.h"
@@ -188,8 +189,8 @@ void MainWindow::insertFiles(const QStringList& paths) {
 }
 
 std::optional<QString> MainWindow::readTextFile(const QString& path) {
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    if (!OpenRegularFile(file, path)) {
         showMessage(kUnreadableFileMessage.toStdString());
         return std::nullopt;
     }

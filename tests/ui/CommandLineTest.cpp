@@ -3,6 +3,7 @@
 
 #include "ui/CommandLine.h"
 #include "ui/CommandLineAnswer.h"
+#include "ui/CommandLineArguments.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -10,6 +11,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include "tests/support/SpecialFiles.h"
 #include "tests/ui/MainWindowFixture.h"
 
 namespace hexquill {
@@ -263,6 +265,70 @@ INSTANTIATE_TEST_SUITE_P(
                  [](const test::TempDir& d) { return WriteFile(d, "a0.txt", "41 \x83\x41\xA0 42"); },
                  QString(), QStringLiteral("テキストファイルではありません")}),
     [](const testing::TestParamInfo<FileCase>& info) { return std::string(info.param.name); });
+
+#ifndef Q_OS_WIN
+// Names as POSIX gives them: bytes, which need not be valid UTF-8, each kept
+// as it came.
+struct NameCase {
+    const char* name;
+    QByteArray bytes;
+    QString read;  // as the parser sees it
+};
+
+void PrintTo(const NameCase& c, std::ostream* os) { *os << c.name; }
+
+class ArgumentBytes : public testing::TestWithParam<NameCase> {};
+
+TEST_P(ArgumentBytes, AreReadAndGivenBackAsTheyCame) {
+    const NameCase& c = GetParam();
+    QByteArray program("hexquill");
+    QByteArray name = c.bytes;
+    char* argv[] = {program.data(), name.data()};
+    const QStringList arguments = CommandLineArguments(2, argv);
+    ASSERT_EQ(arguments.size(), 2);
+    EXPECT_EQ(arguments[1], c.read);
+    EXPECT_EQ(FileNameBytes(ParseCommandLine(arguments).file), c.bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, ArgumentBytes,
+    testing::Values(NameCase{"Utf8", "\xE8\xA6\x8B\xE5\x87\xBA\xE3\x81\x97.txt", QStringLiteral("見出し.txt")},
+                    NameCase{"InvalidByte", "t\xFF.txt", QStringLiteral("t\xDCFF.txt")},
+                    NameCase{"Latin1", "caf\xE9", QStringLiteral("caf\xDCE9")},
+                    NameCase{"LoneContinuationByte", "\x80" "41", QStringLiteral("\xDC80" "41")},
+                    NameCase{"Overlong", "\xC0\xAF", QStringLiteral("\xDCC0\xDCAF")},
+                    NameCase{"EncodedSurrogate", "\xED\xB2\x80", QStringLiteral("\xDCED\xDCB2\xDC80")},
+                    NameCase{"CutOff", "a\xE3\x81", QStringLiteral("a\xDCE3\xDC81")},
+                    // The low half of 💀 lies where escaped bytes do.
+                    NameCase{"CharacterBesideAnEscape", "\xF0\x9F\x92\x80\xFF",
+                             QStringLiteral("\U0001F480\xDCFF")}),
+    [](const testing::TestParamInfo<NameCase>& info) { return std::string(info.param.name); });
+
+// A name that is not UTF-8 opens the file it names, from the command line
+// to the editor.
+TEST_F(MainWindowTest, OpensAFileWhoseNameIsNotUtf8) {
+    test::WriteBytes(dir_.path() / std::string("t\xFF.txt"), test::Bytes("41 42\n"));
+    QByteArray program("hexquill");
+    QByteArray path = QByteArray::fromStdString((dir_.path() / std::string("t\xFF.txt")).string());
+    char* argv[] = {program.data(), path.data()};
+    const CommandLineRequest request = ParseCommandLine(CommandLineArguments(2, argv));
+    const auto dialogs = test::RunWithModals([&] { window_.openFile(request.file); }, {});
+    EXPECT_TRUE(dialogs.empty());
+    EXPECT_EQ(Editor()->toPlainText(), QStringLiteral("41 42\n"));
+}
+
+// A FIFO is no text file; nor does the program wait for a writer to open it.
+TEST_F(MainWindowTest, RefusesAFifoAtOnce) {
+    const test::Fifo fifo(dir_.path() / "fifo", test::Fifo::Reader::kNone);
+    QString shown;
+    test::RunWithModals([&] { window_.openFile(PathOf("fifo")); }, {[&shown](QWidget* modal) {
+                            shown = qobject_cast<QMessageBox*>(modal)->text();
+                            qobject_cast<QDialog*>(modal)->accept();
+                        }});
+    EXPECT_EQ(shown, QStringLiteral("ファイルを読み込めません"));
+    EXPECT_EQ(Editor()->toPlainText(), QString());
+}
+#endif
 
 }  // namespace
 }  // namespace hexquill
