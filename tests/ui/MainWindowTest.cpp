@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QClipboard>
 #include <QDropEvent>
 #include <QInputMethodEvent>
@@ -10,6 +11,7 @@
 #include <QFileSystemModel>
 #include <QIdentityProxyModel>
 #include <QTimer>
+#include <QToolBar>
 #include <filesystem>
 #include <optional>
 #include <string_view>
@@ -245,6 +247,26 @@ TEST_F(MainWindowTest, CommandsAndEditorHaveAccessibleNames) {
         ASSERT_NE(widget, nullptr) << name;
         EXPECT_EQ(widget->accessibleName(), accessibleName) << name;
     }
+}
+
+// A screen reader finds the tool bar by its name, and its commands in it
+// with separators between them, not frames without a name.
+TEST_F(MainWindowTest, ToolBarIsNamedAndSeparatesItsCommands) {
+    QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(Find<QToolBar>("toolBar"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->role(), QAccessible::ToolBar);
+    EXPECT_EQ(bar->text(QAccessible::Name), QStringLiteral("ツールバー"));
+    std::vector<std::pair<QAccessible::Role, QString>> children;
+    for (int i = 0; i < bar->childCount(); ++i) {
+        const QAccessibleInterface* child = bar->child(i);
+        if (!child->state().invisible) children.emplace_back(child->role(), child->text(QAccessible::Name));
+    }
+    const std::vector<std::pair<QAccessible::Role, QString>> expected = {
+        {QAccessible::Button, QStringLiteral("Bin出力")}, {QAccessible::Separator, QString()},
+        {QAccessible::Button, QStringLiteral("バージョン")}, {QAccessible::Separator, QString()},
+        {QAccessible::Button, QStringLiteral("終了")},
+    };
+    EXPECT_EQ(children, expected);
 }
 
 // Qt's own texts are Japanese too, on Windows from the translations built
