@@ -1,7 +1,9 @@
 #include "ui/MainWindow.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCompleter>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
@@ -120,6 +122,13 @@ QFileDialog* MainWindow::saveDialog() {
     saveDialog_->setNameFilters(kSaveFilters);
     saveDialog_->selectNameFilter(kSaveFilters.front());
     saveDialog_->setDefaultSuffix(QStringLiteral("dat"));
+    // The name field's list of completions is a window of its own, which Qt
+    // hides when the field loses the focus; a field whose dialog closes, by
+    // Return while the list is up, keeps it, and the list would stay on
+    // screen over the main window until the next click.
+    connect(saveDialog_, &QDialog::finished, saveDialog_, [dialog = saveDialog_] {
+        for (QCompleter* completer : dialog->findChildren<QCompleter*>()) completer->popup()->hide();
+    });
     return saveDialog_;
 }
 
