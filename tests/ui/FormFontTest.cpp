@@ -34,8 +34,9 @@ TEST_F(FormFontTest, FullWidthDigitsAreHalfAgainAsWideAsAsciiOnesInTheEditor) {
     }
 }
 
-// The window's font reaches its tool bar, message boxes and save dialog;
-// the version dialog names "ＭＳ Ｐゴシック" itself.
+// The window's font is its tool bar's; the version dialog names
+// "ＭＳ Ｐゴシック" itself. (The save dialog and the message boxes, windows
+// of their own, take the application's font, which draws the forms wide.)
 TEST_F(FormFontTest, FullWidthDigitsAreHalfAgainAsWideAsAsciiOnesInTheForms) {
     VersionDialog versionDialog(&window_);
     for (const QFont& font : {window_.font(), versionDialog.font()}) {
