@@ -129,6 +129,13 @@ TEST_P(CommandLineProgram, Answers) {
 
 std::vector<ProgramCase> ProgramCases() {
     const QString help = QStringLiteral("Usage: ");
+    // One the program has: Windows' is the one platform built into it, and
+    // Windows opens it even for help.
+#ifdef Q_OS_WIN
+    const QString platform = QStringLiteral("windows");
+#else
+    const QString platform = QStringLiteral("offscreen");
+#endif
     std::vector<ProgramCase> cases = {
         {"Help", {QStringLiteral("--help")}, false, 0, help, QString()},
         {"HelpAll", {QStringLiteral("--help-all")}, false, 0, help, QString()},
@@ -137,7 +144,7 @@ std::vector<ProgramCase> ProgramCases() {
         {"QtFlagBeforeVersion", {QStringLiteral("-reverse"), QStringLiteral("--version")}, false, 0,
          QStringLiteral("Hexquill " HEXQUILL_VERSION "\n"), QString()},
         {"QtOptionsBeforeHelp",
-         {QStringLiteral("-platform"), QStringLiteral("offscreen"), QStringLiteral("-style"), QStringLiteral("fusion"),
+         {QStringLiteral("-platform"), platform, QStringLiteral("-style"), QStringLiteral("fusion"),
           QStringLiteral("--help")},
          false, 0, help, QString()},
         {"QtOptionAfterVersion", {QStringLiteral("-v"), QStringLiteral("-qwindowgeometry"), QStringLiteral("300x200")},
