@@ -4,13 +4,10 @@
 // the same mouse events.
 
 #include <QPlainTextEdit>
-#include <QTest>
-#include <QTimer>
-#include <QWindow>
 #include <gtest/gtest.h>
 
 #include "editor/PlainTextEditor.h"
-#include "tests/editor/TestFont.h"
+#include "tests/editor/Dragging.h"
 #include "tests/support/QtPrinters.h"
 
 namespace hexquill {
@@ -40,40 +37,6 @@ void PrintTo(const Outcome& o, std::ostream* os) {
     *os << "cursor " << o.cursor << ", anchor " << o.anchor << ", text \"" << o.text.toStdString() << '"';
 }
 
-// Presses on the selection at `from`, drags to `to` (viewport points) and
-// drops there with `modifiers` held; false if the drop never came.
-bool Drag(QAbstractScrollArea& editor, QPoint from, QPoint to, Qt::KeyboardModifiers modifiers) {
-    QWindow* window = editor.window()->windowHandle();
-    const QPoint start = editor.viewport()->mapTo(editor.window(), from);
-    const QPoint end = editor.viewport()->mapTo(editor.window(), to);
-    // The drag runs an event loop of its own; these come from within it.
-    bool released = false;
-    QTimer::singleShot(20, [&] {
-        QTest::mouseMove(window, end - QPoint(5, 0));
-        QTest::mouseMove(window, end);
-        QTest::mouseRelease(window, Qt::LeftButton, modifiers, end);
-        released = true;
-    });
-    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, start);
-    QTest::mouseMove(window, start + QPoint(QApplication::startDragDistance() + 5, 0));
-    return QTest::qWaitFor([&] { return released; });
-}
-
-// A point a quarter into the box between the two positions.
-QPoint Between(QRect left, QRect right) {
-    return {left.left() + (right.left() - left.left()) / 4, left.center().y()};
-}
-
-// Either editor, alike: same font, size and text, on screen.
-template <typename Editor>
-bool ShowWithText(Editor& editor) {
-    editor.setFont(test::EditorFont());
-    editor.resize(300, 120);
-    editor.setPlainText(kText);
-    editor.show();
-    return QTest::qWaitForWindowExposed(&editor);
-}
-
 class DraggedSelection : public testing::TestWithParam<DragCase> {};
 
 TEST_P(DraggedSelection, MovesOrCopiesAsInQt) {
@@ -81,17 +44,17 @@ TEST_P(DraggedSelection, MovesOrCopiesAsInQt) {
     Outcome ours;
     {
         PlainTextEditor editor;
-        ASSERT_TRUE(ShowWithText(editor));
+        ASSERT_TRUE(test::ShowWithText(editor, kText));
         editor.setSelection(c.from, c.to);
         const QRect dropBox = editor.characterRect(c.dropAt);
-        ASSERT_TRUE(Drag(editor, Between(editor.characterRect(c.from), editor.characterRect(c.from + 1)),
+        ASSERT_TRUE(test::Drag(editor, test::Between(editor.characterRect(c.from), editor.characterRect(c.from + 1)),
                          {dropBox.left() + 1, dropBox.center().y()}, c.modifiers));
         ours = {editor.toPlainText(), editor.cursorPosition(), editor.anchorPosition()};
     }
     Outcome qt;
     {
         QPlainTextEdit editor;
-        ASSERT_TRUE(ShowWithText(editor));
+        ASSERT_TRUE(test::ShowWithText(editor, kText));
         QTextCursor cursor(editor.document());
         const auto box = [&](qsizetype position) {
             cursor.setPosition(static_cast<int>(position));
@@ -103,7 +66,7 @@ TEST_P(DraggedSelection, MovesOrCopiesAsInQt) {
         cursor.setPosition(static_cast<int>(c.from));
         cursor.setPosition(static_cast<int>(c.to), QTextCursor::KeepAnchor);
         editor.setTextCursor(cursor);
-        ASSERT_TRUE(Drag(editor, Between(from, next), {drop.left() + 1, drop.center().y()}, c.modifiers));
+        ASSERT_TRUE(test::Drag(editor, test::Between(from, next), {drop.left() + 1, drop.center().y()}, c.modifiers));
         qt = {editor.toPlainText(), editor.textCursor().position(), editor.textCursor().anchor()};
     }
     EXPECT_EQ(qt.text, c.text) << "QPlainTextEdit itself";
