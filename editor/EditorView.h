@@ -44,7 +44,6 @@ public:
     // A new font or viewport size; the same text stays at the top.
     void setGeometry(const QFont& font, QSize viewportSize);
     const QFont& font() const { return font_; }
-    QSize viewportSize() const { return viewportSize_; }
 
     // After the input method's composition changed; it stood at
     // `oldPosition`, if anywhere.
@@ -65,7 +64,6 @@ public:
     std::optional<RowRef> nextRow(RowRef ref) const { return wrapper_.next(ref); }
     std::optional<RowRef> previousRow(RowRef ref) const { return wrapper_.previous(ref); }
     bool isLastRowOfLine(RowRef ref) const { return wrapper_.isLastRowOfLine(ref); }
-    QString shownText(RowRef ref) const { return wrapper_.shownText(row(ref)); }
 
     // Geometry, in viewport coordinates
     RowRef top() const { return top_; }

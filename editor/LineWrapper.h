@@ -56,7 +56,6 @@ public:
         qsizetype shownContent = 0;
 
         bool hasComposition() const { return compositionAt >= 0; }
-        qsizetype shownLength() const { return end - start + compositionLength; }
     };
 
     LineWrapper(const TextBuffer& buffer, const std::optional<Composition>& composition, const QFont& font);
@@ -67,14 +66,12 @@ public:
     // After the composition changed; it stood at `oldPosition`, if anywhere.
     void compositionChanged(std::optional<qsizetype> oldPosition);
     const std::optional<Composition>& composition() const { return composition_; }
-    const GlyphMetrics& metrics() const { return *metrics_; }
 
     Row row(RowRef ref) const;
     // The row that shows `position`; where a row wraps, the position belongs
     // to the row it starts. At the composition, the row that shows its caret,
     // or with `compositionCaret` false the one it starts in.
     RowRef rowAt(qsizetype position, bool compositionCaret = true) const;
-    RowRef firstRow() const { return {}; }
     RowRef lastRow() const;
     std::optional<RowRef> next(RowRef ref) const;
     std::optional<RowRef> previous(RowRef ref) const;

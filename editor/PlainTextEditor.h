@@ -37,9 +37,6 @@ public:
     ~PlainTextEditor() override;
 
     QString toPlainText() const { return buffer_.toString(); }
-    // The text in one piece, valid until the next change; the pieces it is
-    // kept in are joined first, which copies the whole text once.
-    QStringView textView() const { return buffer_.joined(); }
     // The text without a copy, as the pieces it is kept in; valid until the
     // next change.
     std::vector<QStringView> textPieces() const { return buffer_.pieces(); }

@@ -187,10 +187,6 @@ void RowBreaker::markBreaks(bool lettersDigitsAndSpacesOnly) {
     }
 }
 
-bool RowBreaker::isCharacterBoundary(qsizetype position) const {
-    return has(position, kCharacterBoundary);
-}
-
 qsizetype RowBreaker::unitEnd(qsizetype position) const {
     qsizetype end = position + 1;
     while (end < text_.size() && has(end, kContinuesUnit)) ++end;

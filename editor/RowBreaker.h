@@ -31,9 +31,6 @@ public:
     // `width` units wide.
     RowEnd rowEnds(qsizetype start, qint64 width) const;
 
-    // Where a cursor may stand: between characters a person sees as one.
-    bool isCharacterBoundary(qsizetype position) const;
-
 private:
     enum Flag : std::uint8_t {
         kBreakBefore = 1,         // a line may break before this position

@@ -48,15 +48,6 @@ std::vector<QStringView> TextBuffer::pieces() const {
     return views;
 }
 
-QStringView TextBuffer::joined() const {
-    if (pieces_.size() > 1) {
-        const QString whole = toString();
-        pieces_.assign(1, Piece{whole, 0, size_});
-        pieceStarts_.assign(1, 0);
-    }
-    return pieces_.empty() ? QStringView() : pieces_.front().view();
-}
-
 qsizetype TextBuffer::lineEnd(qsizetype line) const {
     return line + 1 < lineCount() ? lineStart(line + 1) - 1 : size_;
 }

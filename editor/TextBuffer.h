@@ -27,9 +27,6 @@ public:
     QString toString() const { return mid(0, size_); }
     // The text as the pieces it is kept in, in order; none is empty.
     std::vector<QStringView> pieces() const;
-    // The whole text in one piece, joining the pieces first when there are
-    // several. Throws std::bad_alloc when memory for that runs out.
-    QStringView joined() const;
 
     qsizetype lineCount() const { return lines_.count(); }
     qsizetype lineStart(qsizetype line) const { return lines_.start(line); }
@@ -56,9 +53,8 @@ private:
     qsizetype pieceAt(qsizetype position) const;
     static std::vector<Piece> Joined(const std::vector<Piece>& run);
 
-    // Logically constant: joined() may put them together.
-    mutable std::vector<Piece> pieces_;
-    mutable std::vector<qsizetype> pieceStarts_;
+    std::vector<Piece> pieces_;
+    std::vector<qsizetype> pieceStarts_;
     LineStarts lines_;
     qsizetype size_ = 0;
 };

@@ -36,18 +36,6 @@ bool TextNavigation::isSeparator(qsizetype position) const {
     }
 }
 
-bool TextNavigation::isCharacterBoundary(qsizetype position) const {
-    const qsizetype line = buffer_.lineOf(position);
-    const qsizetype start = buffer_.lineStart(line);
-    const qsizetype end = buffer_.lineEnd(line);
-    if (position <= start || position >= end) return true;
-    const qsizetype from = std::max(start, position - kBoundaryReach);
-    const qsizetype to = std::min(end, position + kBoundaryReach);
-    QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, buffer_.mid(from, to - from));
-    clusters.setPosition(position - from);
-    return clusters.isAtBoundary();
-}
-
 qsizetype TextNavigation::nextCharacter(qsizetype position) const {
     if (position >= buffer_.size()) return buffer_.size();
     const qsizetype line = buffer_.lineOf(position);

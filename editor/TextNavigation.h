@@ -35,7 +35,6 @@ public:
     // further than `reach` characters away: a run of millions of digits
     // is one word, and a screen reader asks for the word at every step.
     std::pair<qsizetype, qsizetype> wordAround(qsizetype position, qsizetype reach) const;
-    bool isCharacterBoundary(qsizetype position) const;
 
 private:
     qsizetype wordStartWithin(qsizetype position, qsizetype lowest) const;

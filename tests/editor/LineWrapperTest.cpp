@@ -38,7 +38,7 @@ std::vector<qsizetype> QtRowStarts(const QString& text, int width) {
 // The rows of the text's first line, walked as the view walks them.
 std::vector<qsizetype> RowStarts(const LineWrapper& wrapper) {
     std::vector<qsizetype> starts;
-    for (std::optional<LineWrapper::RowRef> row = wrapper.firstRow(); row && row->line == 0; row = wrapper.next(*row)) {
+    for (std::optional<LineWrapper::RowRef> row = LineWrapper::RowRef{}; row && row->line == 0; row = wrapper.next(*row)) {
         starts.push_back(wrapper.row(*row).start);
     }
     return starts;
@@ -149,7 +149,7 @@ class RememberedRows : public testing::TestWithParam<EditedText> {};
 
 std::vector<LineWrapper::Row> AllRows(const LineWrapper& wrapper) {
     std::vector<LineWrapper::Row> rows;
-    for (auto row = std::optional(wrapper.firstRow()); row; row = wrapper.next(*row)) rows.push_back(wrapper.row(*row));
+    for (auto row = std::optional(LineWrapper::RowRef{}); row; row = wrapper.next(*row)) rows.push_back(wrapper.row(*row));
     return rows;
 }
 
@@ -237,7 +237,7 @@ TEST_P(LongLines, ChunksCoverTheLineInOrder) {
     LineWrapper wrapper(buffer, kNoComposition, WrapFont());
     wrapper.setWidth(484);
     qsizetype expectedStart = 0;
-    for (auto row = std::optional(wrapper.firstRow()); row; row = wrapper.next(*row)) {
+    for (auto row = std::optional(LineWrapper::RowRef{}); row; row = wrapper.next(*row)) {
         const LineWrapper::Row range = wrapper.row(*row);
         ASSERT_EQ(range.start, expectedStart);
         ASSERT_LT(range.start, range.end);
@@ -282,7 +282,7 @@ TEST(Composition, WrapsWithTheRowThatHoldsIt) {
     wrapper.compositionChanged(std::nullopt);
 
     QString shown;
-    for (auto row = std::optional(wrapper.firstRow()); row; row = wrapper.next(*row)) {
+    for (auto row = std::optional(LineWrapper::RowRef{}); row; row = wrapper.next(*row)) {
         shown += wrapper.shownText(wrapper.row(*row));
     }
     EXPECT_EQ(shown, text + composed);

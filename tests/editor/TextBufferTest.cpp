@@ -61,8 +61,6 @@ TEST(TextBufferTest, TextAndLineIndexFollowEveryEdit) {
             ASSERT_EQ(buffer.lineOf(buffer.lineEnd(line)), line) << "step " << step;
         }
     }
-    EXPECT_EQ(buffer.joined(), expected);
-    EXPECT_EQ(buffer.pieces().size(), expected.isEmpty() ? 0u : 1u);
 }
 
 TEST(TextBufferTest, LineBreaksOfEveryKindBecomeNewlines) {
