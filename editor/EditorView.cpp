@@ -221,16 +221,21 @@ std::unique_ptr<QTextLayout> EditorView::layoutRow(RowRef ref, const QList<QText
     return layout;
 }
 
+// Where the caret at `position` stands in its row's shown text: at the
+// composition, at the composition's own caret.
+qsizetype EditorView::caretOffset(const Row& row, qsizetype position) const {
+    const auto& composing = composition();
+    if (composing && position == composing->position && row.hasComposition()) {
+        return row.compositionAt + composing->cursor - row.compositionFrom;
+    }
+    return shownOffset(row, position);
+}
+
 QRect EditorView::caretRect(qsizetype position) const {
     const RowRef ref = wrapper_.rowAt(position);
     const std::optional<int> top = rowTop(ref);
     if (!top) return {};
-    const Row row = wrapper_.row(ref);
-    qsizetype offset = shownOffset(row, position);
-    const auto& composing = composition();
-    if (composing && position == composing->position && row.hasComposition()) {
-        offset = row.compositionAt + composing->cursor - row.compositionFrom;
-    }
+    const qsizetype offset = caretOffset(wrapper_.row(ref), position);
     const auto layout = layoutRow(ref);
     const auto inRow = static_cast<int>(std::clamp<qsizetype>(offset, 0, layout->text().size()));
     return QRect(qRound(kMargin + CaretX(*layout, inRow)), *top, 1, rowHeight_);
@@ -320,15 +325,10 @@ void EditorView::paint(QPainter& painter, const QRect& exposed, const QPalette& 
                        const Highlights& highlights) const {
     painter.setPen(palette.text().color());
     std::optional<RowRef> caretRow;
-    qsizetype caretOffset = 0;
+    qsizetype caretAt = 0;
     if (highlights.caret) {
         caretRow = wrapper_.rowAt(*highlights.caret);
-        const Row row = wrapper_.row(*caretRow);
-        caretOffset = shownOffset(row, *highlights.caret);
-        const auto& composing = composition();
-        if (composing && *highlights.caret == composing->position && row.hasComposition()) {
-            caretOffset = row.compositionAt + composing->cursor - row.compositionFrom;
-        }
+        caretAt = caretOffset(wrapper_.row(*caretRow), *highlights.caret);
     }
     std::optional<RowRef> ref = top_;
     for (qreal y = topOffset(); ref && y < viewportSize_.height(); y += rowHeight_, ref = wrapper_.next(*ref)) {
@@ -352,7 +352,7 @@ void EditorView::paint(QPainter& painter, const QRect& exposed, const QPalette& 
         const QPointF origin(kMargin, y);
         layout->draw(&painter, origin, selections, exposed);
         if (caretRow == *ref) {
-            const auto inRow = static_cast<int>(std::clamp<qsizetype>(caretOffset, 0, layout->text().size()));
+            const auto inRow = static_cast<int>(std::clamp<qsizetype>(caretAt, 0, layout->text().size()));
             const qreal pastEdge = layout->lineAt(0).cursorToX(inRow) - CaretX(*layout, inRow);
             layout->drawCursor(&painter, origin - QPointF(pastEdge, 0), inRow, 1);
         }

@@ -119,6 +119,7 @@ private:
     int fittingRows() const;
     bool fillsTheViewport(RowRef row) const;
     qsizetype shownOffset(const Row& row, qsizetype position) const;
+    qsizetype caretOffset(const Row& row, qsizetype position) const;
     qsizetype positionOf(const Row& row, qsizetype shownOffset) const;
     qsizetype shownLimit(const Row& row, const QString& shown) const;
 

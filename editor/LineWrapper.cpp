@@ -178,10 +178,14 @@ qsizetype LineWrapper::findCut(qsizetype line, qsizetype nominal) const {
     return at > 0 ? from + at : nominal;
 }
 
+qsizetype LineWrapper::lastPieceIndex(qsizetype line) const {
+    return std::max<qsizetype>(0, buffer_.lineEnd(line) - buffer_.lineStart(line) - 1) / kChunk;
+}
+
 LineWrapper::Piece LineWrapper::piece(qsizetype line, qsizetype index) const {
     const qsizetype lineStart = buffer_.lineStart(line);
     const qsizetype lineEnd = buffer_.lineEnd(line);
-    const qsizetype lastIndex = std::max<qsizetype>(0, lineEnd - lineStart - 1) / kChunk;
+    const qsizetype lastIndex = lastPieceIndex(line);
     Piece found{index == 0 ? lineStart : cut(line, lineStart + index * kChunk),
                 index < lastIndex ? cut(line, lineStart + (index + 1) * kChunk) : lineEnd};
     auto& split = rows_[line].splitPieces;
@@ -216,8 +220,7 @@ LineWrapper::Chunk LineWrapper::chunk(qsizetype line, qsizetype index) const {
 
 LineWrapper::Chunk LineWrapper::chunkAt(qsizetype line, qsizetype position) const {
     const qsizetype lineStart = buffer_.lineStart(line);
-    const qsizetype lineEnd = buffer_.lineEnd(line);
-    const qsizetype lastIndex = std::max<qsizetype>(0, lineEnd - lineStart - 1) / kChunk;
+    const qsizetype lastIndex = lastPieceIndex(line);
     // Cuts move back, never forward: the nominal piece or the one after.
     qsizetype pieceIndex = std::min((position - lineStart) / kChunk, lastIndex);
     Piece found = piece(line, pieceIndex);

@@ -102,6 +102,7 @@ private:
     struct ChunkRows;
     struct LineRows;
 
+    qsizetype lastPieceIndex(qsizetype line) const;
     Piece piece(qsizetype line, qsizetype index) const;
     Chunk part(qsizetype line, const Piece& piece, qsizetype pieceIndex, qsizetype index) const;
     Chunk chunkAt(qsizetype line, qsizetype position) const;

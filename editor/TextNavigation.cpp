@@ -39,27 +39,27 @@ bool TextNavigation::isSeparator(qsizetype position) const {
 qsizetype TextNavigation::nextCharacter(qsizetype position) const {
     if (position >= buffer_.size()) return buffer_.size();
     const qsizetype line = buffer_.lineOf(position);
-    const qsizetype end = buffer_.lineEnd(line);
-    if (position == end) return position + 1;
-    const qsizetype from = std::max(buffer_.lineStart(line), position - kBoundaryReach);
-    const qsizetype to = std::min(end, position + kBoundaryReach);
-    QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, buffer_.mid(from, to - from));
-    clusters.setPosition(position - from);
-    const qsizetype next = clusters.toNextBoundary();
-    return next < 0 ? to : from + next;
+    if (position == buffer_.lineEnd(line)) return position + 1;
+    return clusterBoundary(position, line, true);
 }
 
 qsizetype TextNavigation::previousCharacter(qsizetype position) const {
     if (position <= 0) return 0;
     const qsizetype line = buffer_.lineOf(position);
-    const qsizetype start = buffer_.lineStart(line);
-    if (position == start) return position - 1;
-    const qsizetype from = std::max(start, position - kBoundaryReach);
+    if (position == buffer_.lineStart(line)) return position - 1;
+    return clusterBoundary(position, line, false);
+}
+
+// The next or previous grapheme boundary within `position`'s line, looked
+// for in a window around it.
+qsizetype TextNavigation::clusterBoundary(qsizetype position, qsizetype line, bool forward) const {
+    const qsizetype from = std::max(buffer_.lineStart(line), position - kBoundaryReach);
     const qsizetype to = std::min(buffer_.lineEnd(line), position + kBoundaryReach);
     QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, buffer_.mid(from, to - from));
     clusters.setPosition(position - from);
-    const qsizetype previous = clusters.toPreviousBoundary();
-    return previous < 0 ? from : from + previous;
+    const qsizetype found = forward ? clusters.toNextBoundary() : clusters.toPreviousBoundary();
+    if (found < 0) return forward ? to : from;
+    return from + found;
 }
 
 qsizetype TextNavigation::previousCodePoint(qsizetype position) const {

@@ -37,6 +37,7 @@ public:
     std::pair<qsizetype, qsizetype> wordAround(qsizetype position, qsizetype reach) const;
 
 private:
+    qsizetype clusterBoundary(qsizetype position, qsizetype line, bool forward) const;
     qsizetype wordStartWithin(qsizetype position, qsizetype lowest) const;
     qsizetype wordEndWithin(qsizetype position, qsizetype highest) const;
     bool isBlank(qsizetype position) const;
