@@ -7,7 +7,7 @@
 #include <climits>
 
 #include "editor/PlainTextEditor.h"
-#include "editor/TextNavigation.h"
+#include "editor/text/TextNavigation.h"
 
 namespace hexquill {
 

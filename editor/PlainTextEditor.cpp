@@ -16,7 +16,7 @@
 #include <new>
 
 #include "editor/AccessibleEditor.h"
-#include "editor/InputRules.h"
+#include "editor/control/InputRules.h"
 
 namespace hexquill {
 
@@ -68,7 +68,7 @@ PlainTextEditor::PlainTextEditor(QWidget* parent) : QAbstractScrollArea(parent) 
 PlainTextEditor::~PlainTextEditor() = default;
 
 QString PlainTextEditor::selectedText() const {
-    return control_.selectedText();
+    return document_.selectedText();
 }
 
 std::pair<qsizetype, qsizetype> PlainTextEditor::rowEdges(qsizetype position) const {
@@ -83,17 +83,17 @@ void PlainTextEditor::ensurePositionVisible(qsizetype position) {
 }
 
 void PlainTextEditor::setPlainText(const QString& text) {
-    const TextControl::CaretChange caretChange(control_);
-    control_.tryOrReportOutOfMemory([&] {
+    const TextDocument::CaretChange caretChange(document_);
+    document_.tryOrReportOutOfMemory([&] {
         const QString normalized = NormalizeLineBreaks(text);
-        control_.setComposition(std::nullopt);
-        if (control_.setPlainText(normalized)) view_.setTop({});
+        document_.setComposition(std::nullopt);
+        if (document_.setPlainText(normalized)) view_.setTop({});
     });
     verticalX_.reset();
 }
 
 void PlainTextEditor::insertPlainText(const QString& text) {
-    control_.tryOrReportOutOfMemory([&] {
+    document_.tryOrReportOutOfMemory([&] {
         replace(selectionStart(), selectionEnd(), NormalizeLineBreaks(text), EditHistory::Kind::Other);
         ensureCursorVisible();
     });
@@ -104,23 +104,23 @@ void PlainTextEditor::clear() {
 }
 
 void PlainTextEditor::selectAll() {
-    const TextControl::CaretChange caretChange(control_);
-    control_.setAnchor(0);
-    control_.setCursor(buffer_.size());
+    const TextDocument::CaretChange caretChange(document_);
+    document_.setAnchor(0);
+    document_.setCursor(buffer_.size());
     verticalX_.reset();
 }
 
 void PlainTextEditor::setSelection(qsizetype anchor, qsizetype cursor) {
-    const TextControl::CaretChange caretChange(control_);
-    control_.setAnchor(std::clamp<qsizetype>(anchor, 0, buffer_.size()));
-    control_.setCursor(std::clamp<qsizetype>(cursor, 0, buffer_.size()));
+    const TextDocument::CaretChange caretChange(document_);
+    document_.setAnchor(std::clamp<qsizetype>(anchor, 0, buffer_.size()));
+    document_.setCursor(std::clamp<qsizetype>(cursor, 0, buffer_.size()));
     verticalX_.reset();
     ensureCursorVisible();
 }
 
 void PlainTextEditor::copy() {
     if (!hasSelection()) return;
-    control_.tryOrReportOutOfMemory([&] {
+    document_.tryOrReportOutOfMemory([&] {
         QApplication::clipboard()->setText(selectedText());
     });
 }
@@ -137,15 +137,15 @@ void PlainTextEditor::paste() {
 }
 
 void PlainTextEditor::undo() {
-    const TextControl::CaretChange caretChange(control_);
-    if (!control_.undo()) return;
+    const TextDocument::CaretChange caretChange(document_);
+    if (!document_.undo()) return;
     verticalX_.reset();
     ensureCursorVisible();
 }
 
 void PlainTextEditor::redo() {
-    const TextControl::CaretChange caretChange(control_);
-    if (!control_.redo()) return;
+    const TextDocument::CaretChange caretChange(document_);
+    if (!document_.redo()) return;
     verticalX_.reset();
     ensureCursorVisible();
 }
@@ -156,7 +156,7 @@ void PlainTextEditor::redo() {
 // the memory for it could not be had; the text is then as it was.
 bool PlainTextEditor::replace(qsizetype from, qsizetype to, const QString& text, EditHistory::Kind kind,
                               EditOrigin origin) {
-    if (!control_.replace(from, to, text, kind, origin)) return false;
+    if (!document_.replace(from, to, text, kind, origin)) return false;
     verticalX_.reset();
     return true;
 }
@@ -169,7 +169,7 @@ void PlainTextEditor::insertTyped(const QString& text) {
 // A paste or a drop: plain text only, and an empty one changes nothing.
 void PlainTextEditor::insertFromMimeData(const QMimeData* data) {
     if (data == nullptr || !data->hasText()) return;
-    control_.tryOrReportOutOfMemory([&] {
+    document_.tryOrReportOutOfMemory([&] {
         const QString text = NormalizeLineBreaks(data->text());
         if (!text.isEmpty()) replace(selectionStart(), selectionEnd(), text, EditHistory::Kind::Other, {.pasted = true});
         ensureCursorVisible();
@@ -199,14 +199,14 @@ void PlainTextEditor::deleteCharacter(bool forward) {
 // Ctrl+Backspace and the like: the selection, or else up to `position`.
 void PlainTextEditor::removeTo(qsizetype position) {
     verticalX_.reset();
-    if (!hasSelection()) control_.setCursor(position);
+    if (!hasSelection()) document_.setCursor(position);
     removeSelectedText();
 }
 
 // ---- Moving
 
 void PlainTextEditor::moveCursorTo(qsizetype position, bool keepAnchor) {
-    control_.moveCursorTo(position, keepAnchor);
+    document_.moveCursorTo(position, keepAnchor);
     verticalX_.reset();
 }
 
@@ -226,8 +226,8 @@ bool PlainTextEditor::moveVertically(bool down, bool keepAnchor) {
     const qreal x = verticalX_.value_or(view_.xOf(cursorPosition()));
     const qsizetype position = view_.positionInRow(*target, x);
     const bool moved = position != cursorPosition();
-    control_.setCursor(position);
-    if (!keepAnchor) control_.setAnchor(cursorPosition());
+    document_.setCursor(position);
+    if (!keepAnchor) document_.setAnchor(cursorPosition());
     verticalX_ = x;
     return moved;
 }
@@ -269,7 +269,7 @@ bool PlainTextEditor::moveByKey(QKeyEvent* event) {
     if (keyMove == nullptr) return false;
     Move move = keyMove->move;
     const bool keep = keyMove->keepAnchor;
-    const TextControl::CaretChange caretChange(control_);
+    const TextDocument::CaretChange caretChange(document_);
 
     const EditorView::RowRef row = view_.rowAt(cursorPosition());
     // Selecting a line up from the first row, or down from the last, goes
@@ -279,8 +279,8 @@ bool PlainTextEditor::moveByKey(QKeyEvent* event) {
     if (move == Move::Up || move == Move::Down) {
         moveVertically(move == Move::Down, keep);
     } else {
-        control_.setCursor(moveTarget(move, keep, row.line));
-        if (!keep) control_.setAnchor(cursorPosition());
+        document_.setCursor(moveTarget(move, keep, row.line));
+        if (!keep) document_.setAnchor(cursorPosition());
         verticalX_.reset();
     }
     ensureCursorVisible();
@@ -323,7 +323,7 @@ qreal PlainTextEditor::caretTop() const {
 // and the caret goes down row by row until it is as far down the viewport
 // as it was.
 void PlainTextEditor::pageUpDown(bool down, bool keepAnchor) {
-    const TextControl::CaretChange caretChange(control_);
+    const TextDocument::CaretChange caretChange(document_);
     if (!pageCaretY_) {
         ensureCursorVisible();
         pageCaretY_ = caretTop();
@@ -352,26 +352,26 @@ void PlainTextEditor::pageUpDown(bool down, bool keepAnchor) {
 }
 
 void PlainTextEditor::selectWordAt(qsizetype position) {
-    control_.setCaret(position);
-    if (const auto start = navigation_.startOfWord(position)) control_.setCaret(*start);
-    if (const auto end = navigation_.endOfWord(cursorPosition())) control_.setCursor(*end);
+    document_.setCaret(position);
+    if (const auto start = navigation_.startOfWord(position)) document_.setCaret(*start);
+    if (const auto end = navigation_.endOfWord(cursorPosition())) document_.setCursor(*end);
 }
 
 // What a double or triple click just selected, for a later drag or
 // shift-click to extend.
-std::optional<TextControl::ClickedSelection> PlainTextEditor::clickedSelection() const {
+std::optional<TextDocument::ClickedSelection> PlainTextEditor::clickedSelection() const {
     if (!hasSelection()) return std::nullopt;
-    return TextControl::ClickedSelection{anchorPosition(), cursorPosition(), view_.xOf(cursorPosition())};
+    return TextDocument::ClickedSelection{anchorPosition(), cursorPosition(), view_.xOf(cursorPosition())};
 }
 
 // A drag or shift-click after a double click selects whole words.
 void PlainTextEditor::extendByWords(qsizetype position, qreal x) {
-    const TextControl::ClickedSelection word = *control_.clickedWord();
+    const TextDocument::ClickedSelection word = *document_.clickedWord();
     const qsizetype wordStart = std::min(word.anchor, word.cursor);
     const qsizetype wordEnd = std::max(word.anchor, word.cursor);
     if (position >= wordStart && position <= wordEnd) {
-        control_.setAnchor(word.anchor);
-        control_.setCursor(word.cursor);
+        document_.setAnchor(word.anchor);
+        document_.setCursor(word.cursor);
         verticalX_ = word.x;
         return;
     }
@@ -382,28 +382,28 @@ void PlainTextEditor::extendByWords(qsizetype position, qreal x) {
     const qreal startX = view_.xOf(*start);
     const qreal endX = view_.xOf(*end);
     if (x < startX || x > endX) return;
-    control_.setAnchor(position < word.cursor ? wordEnd : wordStart);
-    control_.setCursor(x - startX < endX - x ? *start : *end);
+    document_.setAnchor(position < word.cursor ? wordEnd : wordStart);
+    document_.setCursor(x - startX < endX - x ? *start : *end);
     verticalX_.reset();
     setClipboardSelection();
 }
 
 // A drag or shift-click after a triple click selects whole lines.
 void PlainTextEditor::extendByLines(qsizetype position) {
-    const TextControl::ClickedSelection lines = *control_.clickedLine();
+    const TextDocument::ClickedSelection lines = *document_.clickedLine();
     if (position >= lines.anchor && position <= lines.cursor) {
-        control_.setAnchor(lines.anchor);
-        control_.setCursor(lines.cursor);
+        document_.setAnchor(lines.anchor);
+        document_.setCursor(lines.cursor);
         verticalX_ = lines.x;
         return;
     }
     const qsizetype line = buffer_.lineOf(position);
     if (position < lines.cursor) {
-        control_.setAnchor(lines.cursor);
-        control_.setCursor(buffer_.lineStart(line));
+        document_.setAnchor(lines.cursor);
+        document_.setCursor(buffer_.lineStart(line));
     } else {
-        control_.setAnchor(lines.anchor);
-        control_.setCursor(navigation_.nextCharacter(buffer_.lineEnd(line)));
+        document_.setAnchor(lines.anchor);
+        document_.setCursor(navigation_.nextCharacter(buffer_.lineEnd(line)));
     }
     verticalX_.reset();
     setClipboardSelection();
@@ -414,7 +414,7 @@ void PlainTextEditor::extendByLines(qsizetype position) {
 // As in Qt: what the input method does not commit is dropped.
 void PlainTextEditor::commitComposition() {
     if (!isComposing() || askMethod([] { QGuiApplication::inputMethod()->commit(); })) return;
-    control_.setComposition(std::nullopt);
+    document_.setComposition(std::nullopt);
     caretHidden_ = false;
     viewport()->update();
 }
@@ -423,7 +423,7 @@ void PlainTextEditor::finishComposition() {
     if (!isComposing() || askMethod([] { QGuiApplication::inputMethod()->commit(); })) return;
     // The method kept it: the editor commits what it shows, and the method
     // forgets it.
-    const QString shown = control_.composition()->text;
+    const QString shown = document_.composition()->text;
     QInputMethodEvent commit;
     commit.setCommitString(shown);
     QCoreApplication::sendEvent(this, &commit);
@@ -435,7 +435,7 @@ void PlainTextEditor::finishComposition() {
 // in it); true when that ended the composition, whose commit ibus then
 // repeats.
 bool PlainTextEditor::askMethod(const std::function<void()>& ask) {
-    const QString shown = control_.composition()->text;
+    const QString shown = document_.composition()->text;
     ask();
     if (isComposing()) return false;
     commitEcho_.expect(shown);
@@ -443,7 +443,7 @@ bool PlainTextEditor::askMethod(const std::function<void()>& ask) {
 }
 
 std::optional<qsizetype> PlainTextEditor::compositionOffsetAt(QPointF point) const {
-    const auto& composition = control_.composition();
+    const auto& composition = document_.composition();
     if (!composition) return std::nullopt;
     const EditorView::RowRef ref = view_.rowAt(composition->position);
     const std::optional<int> top = view_.rowTop(ref);
@@ -465,12 +465,12 @@ qsizetype PlainTextEditor::surroundingStart() const {
 }
 
 void PlainTextEditor::inputMethodEvent(QInputMethodEvent* event) {
-    const TextControl::CaretChange caretChange(control_);
-    const QString composing = isComposing() ? control_.composition()->text : QString();
+    const TextDocument::CaretChange caretChange(document_);
+    const QString composing = isComposing() ? document_.composition()->text : QString();
     const bool gettingInput = !event->commitString().isEmpty() || event->preeditString() != composing ||
                               event->replacementLength() > 0;
     view_.beginChanges();
-    control_.setComposition(std::nullopt);
+    document_.setComposition(std::nullopt);
     if (gettingInput && (hasSelection() || !event->commitString().isEmpty() || event->replacementLength() > 0) &&
         !commitInput(*event, caretChange.oldCursor())) {
         view_.endChanges();
@@ -481,8 +481,8 @@ void PlainTextEditor::inputMethodEvent(QInputMethodEvent* event) {
     for (const QInputMethodEvent::Attribute& attribute : event->attributes()) {
         if (attribute.type != QInputMethodEvent::Selection) continue;
         const qsizetype base = surroundingStart();
-        control_.setAnchor(std::clamp<qsizetype>(base + attribute.start, 0, buffer_.size()));
-        control_.setCursor(std::clamp<qsizetype>(anchorPosition() + attribute.length, 0, buffer_.size()));
+        document_.setAnchor(std::clamp<qsizetype>(base + attribute.start, 0, buffer_.size()));
+        document_.setCursor(std::clamp<qsizetype>(anchorPosition() + attribute.length, 0, buffer_.size()));
     }
 
     // Even an empty event sets the column Up and Down keep to, as in Qt.
@@ -534,7 +534,7 @@ bool PlainTextEditor::commitInput(const QInputMethodEvent& event, qsizetype oldC
                  {.caretBeforeEdit = caretBefore, .replacedByInputMethod = replaceTo > replaceFrom})) {
         return false;
     }
-    control_.setCaret(caret);
+    document_.setCaret(caret);
     return true;
 }
 
@@ -555,7 +555,7 @@ void PlainTextEditor::showComposition(const QInputMethodEvent& event) {
     }
     std::sort(composition.formats.begin(), composition.formats.end(),
               [](const auto& a, const auto& b) { return a.start < b.start; });
-    control_.setComposition(std::move(composition));
+    document_.setComposition(std::move(composition));
 }
 
 QVariant PlainTextEditor::inputMethodQuery(Qt::InputMethodQuery query) const {
@@ -692,7 +692,7 @@ void PlainTextEditor::caretChanged(qsizetype oldCursor, qsizetype oldAnchor) {
 void PlainTextEditor::setClipboardSelection() {
     QClipboard* clipboard = QApplication::clipboard();
     if (!hasSelection() || !clipboard->supportsSelection()) return;
-    control_.tryOrReportOutOfMemory([&] {
+    document_.tryOrReportOutOfMemory([&] {
         clipboard->setText(selectedText(), QClipboard::Selection);
     });
 }
@@ -860,22 +860,22 @@ void PlainTextEditor::mousePressEvent(QMouseEvent* event) {
         event->ignore();
         return;
     }
-    const TextControl::CaretChange caretChange(control_);
+    const TextDocument::CaretChange caretChange(document_);
     selectingWithMouse_ = true;
     commitComposition();
     if (tripleClickTimer_.isActive() && isNearTripleClickPoint(event->position())) {
         const qsizetype line = buffer_.lineOf(cursorPosition());
-        control_.setAnchor(buffer_.lineStart(line));
-        control_.setCursor(navigation_.nextCharacter(buffer_.lineEnd(line)));
-        control_.clickedLine() = clickedSelection();
+        document_.setAnchor(buffer_.lineStart(line));
+        document_.setCursor(navigation_.nextCharacter(buffer_.lineEnd(line)));
+        document_.clickedLine() = clickedSelection();
         tripleClickTimer_.stop();
         verticalX_.reset();
     } else {
         const qsizetype position = view_.positionAt(event->position());
         if (event->modifiers() == Qt::ShiftModifier) {
-            if (control_.clickedLine()) {
+            if (document_.clickedLine()) {
                 extendByLines(position);
-            } else if (control_.clickedWord()) {
+            } else if (document_.clickedWord()) {
                 extendByWords(position, event->position().x());
             } else {
                 moveCursorTo(position, true);
@@ -916,7 +916,7 @@ void PlainTextEditor::mouseMoveEvent(QMouseEvent* event) {
         if ((position - pressPosition_).manhattanLength() > QApplication::startDragDistance()) startDrag();
         return;
     }
-    const TextControl::CaretChange caretChange(control_);
+    const TextDocument::CaretChange caretChange(document_);
     qsizetype target = view_.positionAt(event->position());
     if (isComposing()) {
         const qsizetype pressedAt = view_.positionAt(pressPosition_);
@@ -926,9 +926,9 @@ void PlainTextEditor::mouseMoveEvent(QMouseEvent* event) {
             moveCursorTo(view_.positionAt(pressPosition_), false);
         }
     }
-    if (control_.clickedLine()) {
+    if (document_.clickedLine()) {
         extendByLines(target);
-    } else if (control_.clickedWord()) {
+    } else if (document_.clickedWord()) {
         extendByWords(target, event->position().x());
     } else if (selectingWithMouse_ && !isComposing()) {
         moveCursorTo(target, true);
@@ -943,18 +943,18 @@ void PlainTextEditor::mouseReleaseEvent(QMouseEvent* event) {
             return;
         }
     }
-    const TextControl::CaretChange caretChange(control_);
+    const TextDocument::CaretChange caretChange(document_);
     if (mightStartDrag_ && event->button() == Qt::LeftButton) {
         selectingWithMouse_ = false;
         mightStartDrag_ = false;
-        control_.setCaret(view_.positionAt(event->position()));
+        document_.setCaret(view_.positionAt(event->position()));
         verticalX_.reset();
     }
     if (selectingWithMouse_) {
         selectingWithMouse_ = false;
         setClipboardSelection();
     } else if (event->button() == Qt::MiddleButton && QApplication::clipboard()->supportsSelection()) {
-        control_.setCaret(view_.positionAt(event->position()));
+        document_.setCaret(view_.positionAt(event->position()));
         verticalX_.reset();
         insertFromMimeData(QApplication::clipboard()->mimeData(QClipboard::Selection));
     }
@@ -971,12 +971,12 @@ void PlainTextEditor::mouseDoubleClickEvent(QMouseEvent* event) {
     }
     mightStartDrag_ = false;
     commitComposition();
-    const TextControl::CaretChange caretChange(control_);
+    const TextDocument::CaretChange caretChange(document_);
     const qsizetype position = view_.positionAt(event->position());
-    control_.setCaret(position);
+    document_.setCaret(position);
     const EditorView::Row row = view_.row(view_.rowAt(position));
     if (row.end > row.start) selectWordAt(position);
-    control_.clickedWord() = clickedSelection();
+    document_.clickedWord() = clickedSelection();
     tripleClickPoint_ = {view_.top(), event->position(), view_.pointInTopLine(event->position())};
     tripleClickTimer_.start(QApplication::doubleClickInterval(), this);
     setClipboardSelection();
@@ -1037,9 +1037,9 @@ void PlainTextEditor::contextMenuEvent(QContextMenuEvent* event) {
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     // Qt's own texts, so that they come in the interface's language.
-    connect(AddMenuAction(*menu, MenuText("&Undo", QKeySequence::Undo), "edit-undo", "edit-undo", control_.canUndo()), &QAction::triggered,
+    connect(AddMenuAction(*menu, MenuText("&Undo", QKeySequence::Undo), "edit-undo", "edit-undo", document_.canUndo()), &QAction::triggered,
             this, &PlainTextEditor::undo);
-    connect(AddMenuAction(*menu, MenuText("&Redo", QKeySequence::Redo), "edit-redo", "edit-redo", control_.canRedo()), &QAction::triggered,
+    connect(AddMenuAction(*menu, MenuText("&Redo", QKeySequence::Redo), "edit-redo", "edit-redo", document_.canRedo()), &QAction::triggered,
             this, &PlainTextEditor::redo);
     menu->addSeparator();
     connect(AddMenuAction(*menu, MenuText("Cu&t", QKeySequence::Cut), "edit-cut", "edit-cut", hasSelection()), &QAction::triggered, this,
@@ -1125,16 +1125,16 @@ void PlainTextEditor::dropEvent(QDropEvent* event) {
         return;
     }
     // One notice of where the caret ends, after the edit moved it.
-    const TextControl::CaretChange caretChange(control_);
+    const TextDocument::CaretChange caretChange(document_);
     if (const QStringList files = droppedFiles(event->mimeData()); !files.isEmpty()) {
-        control_.setCaret(view_.positionAt(event->position()));
+        document_.setCaret(view_.positionAt(event->position()));
         acceptDrag(event);
         setFocus();
         ensureCursorVisible();
         Q_EMIT filesDropped(files);
         return;
     }
-    control_.tryOrReportOutOfMemory([&] {
+    document_.tryOrReportOutOfMemory([&] {
         qsizetype at = view_.positionAt(event->position());
         const QString text = NormalizeLineBreaks(event->mimeData()->text());
         if (event->dropAction() == Qt::MoveAction && event->source() == viewport() && hasSelection()) {
@@ -1147,9 +1147,9 @@ void PlainTextEditor::dropEvent(QDropEvent* event) {
             const qsizetype insertAt = at < from ? at : (at > to ? at - (to - from) : from);
             span.insert(insertAt - spanFrom, text);
             replace(spanFrom, spanTo, span, EditHistory::Kind::Other, {.caretBeforeEdit = at});
-            control_.setCaret(insertAt + text.size());
+            document_.setCaret(insertAt + text.size());
         } else {
-            control_.setCaret(at);
+            document_.setCaret(at);
             replace(at, at, text, EditHistory::Kind::Other, {.pasted = true});
         }
         event->acceptProposedAction();

@@ -7,11 +7,11 @@
 #include <functional>
 #include <optional>
 
-#include "editor/CommitEchoFilter.h"
-#include "editor/EditorView.h"
-#include "editor/TextBuffer.h"
-#include "editor/TextControl.h"
-#include "editor/TextNavigation.h"
+#include "editor/control/CommitEchoFilter.h"
+#include "editor/layout/EditorView.h"
+#include "editor/text/TextBuffer.h"
+#include "editor/text/TextDocument.h"
+#include "editor/text/TextNavigation.h"
 
 class QMimeData;
 
@@ -21,7 +21,7 @@ namespace hexquill {
 // megabytes, including lines of millions of characters: the text is kept in
 // pieces with its lines indexed, so that an edit costs what it changes, and
 // only the rows on the screen are laid out. The text, the caret and undo
-// are a TextControl's; the widget handles the events, paints and scrolls.
+// are a TextDocument's; the widget handles the events, paints and scrolls.
 // Typing (input methods included), selection with keys and mouse, the
 // clipboard, drag and drop, undo, screen readers and the usual context menu
 // work as in Qt's QPlainTextEdit, which it follows step for step.
@@ -29,7 +29,7 @@ namespace hexquill {
 // Its scope is what the main window needs: plain text only, no formats;
 // word wrap always on, so there is no horizontal scrolling; no scroll bars;
 // no overwrite mode, no read-only mode, no line numbers.
-class PlainTextEditor : public QAbstractScrollArea, private TextControl::Client {
+class PlainTextEditor : public QAbstractScrollArea, private TextDocument::Client {
     Q_OBJECT
 
 public:
@@ -41,8 +41,8 @@ public:
     // next change.
     std::vector<QStringView> textPieces() const { return buffer_.pieces(); }
     QString selectedText() const;
-    qsizetype cursorPosition() const { return control_.cursor(); }
-    qsizetype anchorPosition() const { return control_.anchor(); }
+    qsizetype cursorPosition() const { return document_.cursor(); }
+    qsizetype anchorPosition() const { return document_.anchor(); }
     // Where the selection starts and ends, the same place when none.
     std::pair<qsizetype, qsizetype> selection() const { return {selectionStart(), selectionEnd()}; }
     // Selects from `anchor` to `cursor`, scrolling the cursor into view.
@@ -53,7 +53,7 @@ public:
     // The text position under `point` in the viewport.
     qsizetype positionAt(QPointF point) const { return view_.positionAt(point); }
     // The caret's box in the viewport, empty when it is off the screen.
-    QRect cursorRect() const { return view_.caretRect(control_.cursor()); }
+    QRect cursorRect() const { return view_.caretRect(document_.cursor()); }
     // Where Home and End go from `position`: the start and end of its row.
     std::pair<qsizetype, qsizetype> rowEdges(qsizetype position) const;
     // Scrolls as little as needed to show `position`; the caret stays.
@@ -117,9 +117,9 @@ private:
     void removeSelectedText();
     void deleteCharacter(bool forward);
     void removeTo(qsizetype position);
-    bool hasSelection() const { return control_.hasSelection(); }
-    qsizetype selectionStart() const { return control_.selectionStart(); }
-    qsizetype selectionEnd() const { return control_.selectionEnd(); }
+    bool hasSelection() const { return document_.hasSelection(); }
+    qsizetype selectionStart() const { return document_.selectionStart(); }
+    qsizetype selectionEnd() const { return document_.selectionEnd(); }
 
     // What the control tells: the view, the input method and screen readers
     // follow.
@@ -145,7 +145,7 @@ private:
     void pageUpDown(bool down, bool keepAnchor);
     qsizetype rowEdge(qsizetype position, bool end) const;
     void selectWordAt(qsizetype position);
-    std::optional<TextControl::ClickedSelection> clickedSelection() const;
+    std::optional<TextDocument::ClickedSelection> clickedSelection() const;
     void extendByWords(qsizetype position, qreal x);
     bool isNearTripleClickPoint(QPointF point) const;
     void extendByLines(qsizetype position);
@@ -153,7 +153,7 @@ private:
     QRectF inputMethodRect(qsizetype position) const;
 
     // Input methods
-    bool isComposing() const { return control_.composition().has_value(); }
+    bool isComposing() const { return document_.composition().has_value(); }
     bool commitInput(const QInputMethodEvent& event, qsizetype oldCursor);
     void showComposition(const QInputMethodEvent& event);
     void commitComposition();
@@ -172,11 +172,11 @@ private:
     bool canDrop(const QMimeData* data) const;
     void acceptDrag(QDropEvent* event) const;
 
-    TextControl control_{*this};
+    TextDocument document_{*this};
     // The control's, read only.
-    const TextBuffer& buffer_ = control_.buffer();
-    const TextNavigation& navigation_ = control_.navigation();
-    EditorView view_{buffer_, control_.composition(), font()};
+    const TextBuffer& buffer_ = document_.buffer();
+    const TextNavigation& navigation_ = document_.navigation();
+    EditorView view_{buffer_, document_.composition(), font()};
     std::optional<qreal> verticalX_;  // kept while moving up and down
     std::optional<qreal> pageCaretY_;  // kept while paging up and down
     bool caretHidden_ = false;        // an input method asks for no caret

@@ -1,7 +1,7 @@
 // The history keeps the larger of 64 MiB and twice the text, dropping its
 // oldest steps first and never the one just made.
 
-#include "editor/EditHistory.h"
+#include "editor/text/EditHistory.h"
 
 #include <gtest/gtest.h>
 

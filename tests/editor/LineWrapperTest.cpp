@@ -1,4 +1,4 @@
-#include "editor/LineWrapper.h"
+#include "editor/layout/LineWrapper.h"
 
 #include <QTextLayout>
 #include <gtest/gtest.h>

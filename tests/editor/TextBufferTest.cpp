@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <random>
 
-#include "editor/TextBuffer.h"
+#include "editor/text/TextBuffer.h"
 #include "tests/support/QtPrinters.h"
 
 namespace hexquill {

@@ -8,9 +8,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "editor/Composition.h"
-#include "editor/GlyphMetrics.h"
-#include "editor/TextBuffer.h"
+#include "editor/text/Composition.h"
+#include "editor/layout/GlyphMetrics.h"
+#include "editor/text/TextBuffer.h"
 
 namespace hexquill {
 

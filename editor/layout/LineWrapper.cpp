@@ -1,10 +1,10 @@
-#include "editor/LineWrapper.h"
+#include "editor/layout/LineWrapper.h"
 
 #include <QTextBoundaryFinder>
 #include <algorithm>
 #include <limits>
 
-#include "editor/RowBreaker.h"
+#include "editor/layout/RowBreaker.h"
 
 namespace hexquill {
 

@@ -1,4 +1,4 @@
-#include "editor/TextControl.h"
+#include "editor/text/TextDocument.h"
 
 #include <QAccessible>
 #include <algorithm>
@@ -6,19 +6,19 @@
 
 namespace hexquill {
 
-TextControl::CaretChange::CaretChange(TextControl& control)
-    : control_(control), oldCursor_(control.cursor_), oldAnchor_(control.anchor_) {
-    ++control_.caretChanges_;
+TextDocument::CaretChange::CaretChange(TextDocument& document)
+    : document_(document), oldCursor_(document.cursor_), oldAnchor_(document.anchor_) {
+    ++document_.caretChanges_;
 }
 
 // Only the outermost change tells, once, of where the caret ended.
-TextControl::CaretChange::~CaretChange() {
-    if (--control_.caretChanges_ == 0) control_.client_.caretChanged(oldCursor_, oldAnchor_);
+TextDocument::CaretChange::~CaretChange() {
+    if (--document_.caretChanges_ == 0) document_.client_.caretChanged(oldCursor_, oldAnchor_);
 }
 
-TextControl::TextControl(Client& client) : client_(client) {}
+TextDocument::TextDocument(Client& client) : client_(client) {}
 
-void TextControl::moveCursorTo(qsizetype position, bool keepAnchor) {
+void TextDocument::moveCursorTo(qsizetype position, bool keepAnchor) {
     cursor_ = std::clamp<qsizetype>(position, 0, buffer_.size());
     if (!keepAnchor) {
         anchor_ = cursor_;
@@ -29,7 +29,7 @@ void TextControl::moveCursorTo(qsizetype position, bool keepAnchor) {
 
 // The client hears even of no composition replaced by none: the view finds
 // its top row again.
-void TextControl::setComposition(std::optional<Composition> composition) {
+void TextDocument::setComposition(std::optional<Composition> composition) {
     if (composition && composition->text.isEmpty()) composition.reset();
     const std::optional<qsizetype> oldPosition =
         composition_ ? std::optional(composition_->position) : std::nullopt;
@@ -37,7 +37,7 @@ void TextControl::setComposition(std::optional<Composition> composition) {
     client_.compositionChanged(oldPosition);
 }
 
-bool TextControl::setPlainText(const QString& text) {
+bool TextDocument::setPlainText(const QString& text) {
     const CaretChange caretChange(*this);
     return tryOrReportOutOfMemory([&] {
         changeText(0, buffer_.size(), text, [this] { history_.clear(buffer_.size()); });
@@ -45,7 +45,7 @@ bool TextControl::setPlainText(const QString& text) {
     });
 }
 
-bool TextControl::replace(qsizetype from, qsizetype to, const QString& text, EditHistory::Kind kind,
+bool TextDocument::replace(qsizetype from, qsizetype to, const QString& text, EditHistory::Kind kind,
                           EditOrigin origin) {
     if (from == to && text.isEmpty()) return true;
     const CaretChange caretChange(*this);
@@ -68,7 +68,7 @@ bool TextControl::replace(qsizetype from, qsizetype to, const QString& text, Edi
 
 // A step refused for want of memory stays in the history, to be taken
 // once memory allows. Steps joined to the one before go with it.
-bool TextControl::undo() {
+bool TextDocument::undo() {
     const CaretChange caretChange(*this);
     bool taken = false;
     tryOrReportOutOfMemory([&] {
@@ -83,7 +83,7 @@ bool TextControl::undo() {
     return taken;
 }
 
-bool TextControl::redo() {
+bool TextDocument::redo() {
     const CaretChange caretChange(*this);
     bool taken = false;
     tryOrReportOutOfMemory([&] {
@@ -97,7 +97,7 @@ bool TextControl::redo() {
     return taken;
 }
 
-bool TextControl::tryOrReportOutOfMemory(const std::function<void()>& action) {
+bool TextDocument::tryOrReportOutOfMemory(const std::function<void()>& action) {
     try {
         action();
         return true;
@@ -111,7 +111,7 @@ bool TextControl::tryOrReportOutOfMemory(const std::function<void()>& action) {
 // history takes the step) before anything else can fail, so that the two
 // agree; then the remembered click selections and the client follow.
 // Throws std::bad_alloc, with nothing changed, when the text cannot be had.
-void TextControl::changeText(qsizetype position, qsizetype removed, const QString& inserted,
+void TextDocument::changeText(qsizetype position, qsizetype removed, const QString& inserted,
                              const std::function<void()>& changed, bool keepAtInsertion) {
     const QString removedText = QAccessible::isActive() ? buffer_.mid(position, removed) : QString();
     const bool linesChanged = buffer_.replace(position, removed, inserted);
@@ -123,7 +123,7 @@ void TextControl::changeText(qsizetype position, qsizetype removed, const QStrin
 // Makes an undo step, or takes it back. The step is committed as soon as
 // the text has changed, so that text and history agree whatever fails
 // afterwards.
-void TextControl::applyEdit(EditHistory::PendingStep& step, bool undoing) {
+void TextDocument::applyEdit(EditHistory::PendingStep& step, bool undoing) {
     const TextEdit edit = step.edit();  // shares its strings: the step moves when committed
     const QString& remove = undoing ? edit.inserted : edit.removed;
     const QString& insert = undoing ? edit.removed : edit.inserted;
@@ -134,7 +134,7 @@ void TextControl::applyEdit(EditHistory::PendingStep& step, bool undoing) {
     cursor_ = anchor_ = std::clamp<qsizetype>(cursor_, 0, buffer_.size());
 }
 
-void TextControl::followEdit(qsizetype position, qsizetype removed, qsizetype inserted, bool keepAtInsertion) {
+void TextDocument::followEdit(qsizetype position, qsizetype removed, qsizetype inserted, bool keepAtInsertion) {
     // QTextCursor's rule: a removed range collapses to its start, and an
     // insertion pushes on whatever stands after it, and at it unless the
     // insertion puts back text removed from after a caret.

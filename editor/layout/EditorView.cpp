@@ -1,4 +1,4 @@
-#include "editor/EditorView.h"
+#include "editor/layout/EditorView.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

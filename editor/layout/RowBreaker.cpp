@@ -1,10 +1,10 @@
-#include "editor/RowBreaker.h"
+#include "editor/layout/RowBreaker.h"
 
 #include <QTextBoundaryFinder>
 #include <algorithm>
 #include <optional>
 
-#include "editor/GlyphMetrics.h"
+#include "editor/layout/GlyphMetrics.h"
 
 namespace hexquill {
 

@@ -1,4 +1,4 @@
-#include "editor/GlyphMetrics.h"
+#include "editor/layout/GlyphMetrics.h"
 
 #include <QString>
 #include <cmath>

@@ -9,8 +9,8 @@
 #include <memory>
 #include <optional>
 
-#include "editor/LineWrapper.h"
-#include "editor/TextBuffer.h"
+#include "editor/layout/LineWrapper.h"
+#include "editor/text/TextBuffer.h"
 
 class QPainter;
 class QPalette;

@@ -1,4 +1,4 @@
-#include "editor/TextBuffer.h"
+#include "editor/text/TextBuffer.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "editor/LineStarts.h"
+#include "editor/text/LineStarts.h"
 
 #include <algorithm>
 

@@ -2,14 +2,14 @@
 
 #include <vector>
 
-#include "editor/TextControl.h"
+#include "editor/text/TextDocument.h"
 #include "tests/support/QtPrinters.h"
 
 namespace hexquill {
 namespace {
 
-// Records what the control tells the widget.
-class RecordingClient : public TextControl::Client {
+// Records what the document tells its client.
+class RecordingClient : public TextDocument::Client {
 public:
     struct CaretNotice {
         qsizetype oldCursor;
@@ -20,35 +20,35 @@ public:
 
     void textChanged(qsizetype, qsizetype, const QString&, const QString&, bool) override { ++textChanges; }
     void caretChanged(qsizetype oldCursor, qsizetype oldAnchor) override {
-        carets.push_back({oldCursor, oldAnchor, control->cursor()});
+        carets.push_back({oldCursor, oldAnchor, document->cursor()});
     }
     void compositionChanged(std::optional<qsizetype>) override {}
     void memoryRanOut() override {}
 
-    const TextControl* control = nullptr;
+    const TextDocument* document = nullptr;
     int textChanges = 0;
     std::vector<CaretNotice> carets;
 };
 
-class TextControlTest : public testing::Test {
+class TextDocumentTest : public testing::Test {
 protected:
-    TextControlTest() { client_.control = &control_; }
+    TextDocumentTest() { client_.document = &document_; }
 
     RecordingClient client_;
-    TextControl control_{client_};
+    TextDocument document_{client_};
 };
 
 // A move-drop replaces a span and then puts the caret where the dropped
 // text ends: the widget hears once, of where the caret was before and,
 // when told, of where it ended.
-TEST_F(TextControlTest, ChangesWithinAChangeAreToldOnceWhenItEnds) {
-    control_.replace(0, 0, QStringLiteral("41 42 43"), EditHistory::Kind::Other);
+TEST_F(TextDocumentTest, ChangesWithinAChangeAreToldOnceWhenItEnds) {
+    document_.replace(0, 0, QStringLiteral("41 42 43"), EditHistory::Kind::Other);
     {
-        const TextControl::CaretChange change(control_);
-        control_.setCaret(3);
+        const TextDocument::CaretChange change(document_);
+        document_.setCaret(3);
         client_.carets.clear();
-        control_.replace(0, 6, QStringLiteral("42 41 "), EditHistory::Kind::Other);
-        control_.setCaret(2);
+        document_.replace(0, 6, QStringLiteral("42 41 "), EditHistory::Kind::Other);
+        document_.setCaret(2);
         EXPECT_TRUE(client_.carets.empty());
     }
     ASSERT_EQ(client_.carets.size(), 1u);
@@ -57,14 +57,14 @@ TEST_F(TextControlTest, ChangesWithinAChangeAreToldOnceWhenItEnds) {
 
 // Typing on from a long paste is kept as a step of its own, taken back with
 // the paste: the text changes twice, the caret is told of once.
-TEST_F(TextControlTest, StepsTakenTogetherTellTheCaretOnce) {
+TEST_F(TextDocumentTest, StepsTakenTogetherTellTheCaretOnce) {
     const QString paste(70000, u'A');
-    control_.replace(0, 0, paste, EditHistory::Kind::Other);
-    control_.replace(paste.size(), paste.size(), QStringLiteral("0"), EditHistory::Kind::Typed);
+    document_.replace(0, 0, paste, EditHistory::Kind::Other);
+    document_.replace(paste.size(), paste.size(), QStringLiteral("0"), EditHistory::Kind::Typed);
     client_.textChanges = 0;
     client_.carets.clear();
-    EXPECT_TRUE(control_.undo());
-    EXPECT_EQ(control_.buffer().size(), 0);
+    EXPECT_TRUE(document_.undo());
+    EXPECT_EQ(document_.buffer().size(), 0);
     EXPECT_EQ(client_.textChanges, 2);
     ASSERT_EQ(client_.carets.size(), 1u);
     EXPECT_EQ(client_.carets.front(), (RecordingClient::CaretNotice{70001, 70001, 0}));

@@ -4,7 +4,7 @@
 #include <QStringView>
 #include <vector>
 
-#include "editor/LineStarts.h"
+#include "editor/text/LineStarts.h"
 
 namespace hexquill {
 

@@ -2,7 +2,7 @@
 
 #include <QStringView>
 
-#include "editor/GapVector.h"
+#include "editor/text/GapVector.h"
 
 namespace hexquill {
 

@@ -1,10 +1,10 @@
-#include "editor/TextNavigation.h"
+#include "editor/text/TextNavigation.h"
 
 #include <QStringView>
 #include <QTextBoundaryFinder>
 #include <algorithm>
 
-#include "editor/TextBuffer.h"
+#include "editor/text/TextBuffer.h"
 
 namespace hexquill {
 

@@ -4,10 +4,10 @@
 #include <functional>
 #include <optional>
 
-#include "editor/Composition.h"
-#include "editor/EditHistory.h"
-#include "editor/TextBuffer.h"
-#include "editor/TextNavigation.h"
+#include "editor/text/Composition.h"
+#include "editor/text/EditHistory.h"
+#include "editor/text/TextBuffer.h"
+#include "editor/text/TextNavigation.h"
 
 namespace hexquill {
 
@@ -25,7 +25,7 @@ struct EditOrigin {
 // Every change of the text goes through one function, and the caret and the
 // anchor move only within a CaretChange, so that the widget hears once of
 // each change.
-class TextControl {
+class TextDocument {
 public:
     // What the control tells the widget that shows it.
     class Client {
@@ -52,14 +52,14 @@ public:
     // them holds one.
     class CaretChange {
     public:
-        explicit CaretChange(TextControl& control);
+        explicit CaretChange(TextDocument& document);
         ~CaretChange();
         CaretChange(const CaretChange&) = delete;
         CaretChange& operator=(const CaretChange&) = delete;
         qsizetype oldCursor() const { return oldCursor_; }
 
     private:
-        TextControl& control_;
+        TextDocument& document_;
         qsizetype oldCursor_;
         qsizetype oldAnchor_;
     };
@@ -73,7 +73,7 @@ public:
         qreal x = 0;
     };
 
-    explicit TextControl(Client& client);
+    explicit TextDocument(Client& client);
 
     const TextBuffer& buffer() const { return buffer_; }
     const TextNavigation& navigation() const { return navigation_; }

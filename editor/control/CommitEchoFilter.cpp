@@ -1,4 +1,4 @@
-#include "editor/CommitEchoFilter.h"
+#include "editor/control/CommitEchoFilter.h"
 
 #include <QCoreApplication>
 #include <QInputMethodEvent>

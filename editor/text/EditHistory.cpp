@@ -1,4 +1,4 @@
-#include "editor/EditHistory.h"
+#include "editor/text/EditHistory.h"
 
 #include <algorithm>
 

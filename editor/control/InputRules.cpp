@@ -1,4 +1,4 @@
-#include "editor/InputRules.h"
+#include "editor/control/InputRules.h"
 
 #include <QKeyEvent>
 #include <QKeySequence>

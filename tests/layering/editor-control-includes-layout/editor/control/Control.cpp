@@ -1,0 +1,2 @@
+// Reaches across into the rows on the screen, beside the control.
+#include "editor/layout/EditorView.h"

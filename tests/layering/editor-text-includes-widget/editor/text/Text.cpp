@@ -1,0 +1,2 @@
+// Reaches up from the text into the widget.
+#include "editor/PlainTextEditor.h"
