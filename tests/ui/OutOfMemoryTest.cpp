@@ -7,6 +7,7 @@
 #include <QSemaphore>
 #include <QThreadPool>
 #include <functional>
+#include <malloc.h>
 #include <memory>
 
 #include "tests/support/ChildProcess.h"
@@ -31,8 +32,11 @@ constexpr std::size_t kLeftOver = std::size_t{256} << 10;
 // thread the pool had to start under the limit would fail to start, and
 // the paint would wait for ever. Whether a large paint comes after the
 // limit depends on what earlier tests left to repaint, so without this the
-// tests hung when run together, one or another each time.
+// tests hung when run together, one or another each time. The two threads
+// share one heap: with a second thread, glibc retries an allocation that
+// failed in a new heap, which takes 64 MiB of address space for good.
 bool LimitAddressSpaceKeepingAPoolThread(std::size_t headroom) {
+    mallopt(M_ARENA_MAX, 1);
     QThreadPool* pool = QThreadPool::globalInstance();
     pool->setExpiryTimeout(-1);
     pool->setMaxThreadCount(1);
