@@ -36,10 +36,10 @@ qreal ExactRowHeightOf(const QFont& font) {
     return metrics.ascent() + metrics.descent() + std::max<qreal>(0, metrics.leading());
 }
 
-// Where the caret at `offset` of a row's layout stands. Qt keeps a caret in
+// Where the cursor at `offset` of a row's layout stands. Qt keeps a cursor in
 // a wrapped line within the line's width, even after blanks that hang past
 // the edge.
-qreal CaretX(const QTextLayout& layout, int offset) {
+qreal CursorX(const QTextLayout& layout, int offset) {
     const QTextLine line = layout.lineAt(0);
     return std::clamp<qreal>(line.cursorToX(offset), 0, line.width());
 }
@@ -116,7 +116,7 @@ qreal EditorView::topOffset() const {
     return rowHeight_ - exactRowHeight_;
 }
 
-// The same for the boxes of the caret and the characters, which Qt places
+// The same for the boxes of the cursor and the characters, which Qt places
 // on whole pixels, cutting the fraction off the scroll.
 int EditorView::topBoxOffset() const {
     if (top_ == RowRef{}) return kMargin;
@@ -168,7 +168,7 @@ qreal EditorView::rowY(RowRef ref) const {
 // takes at least a pixel, so a row can show no more characters than the
 // viewport has pixels; beyond them stand characters without width (a row of
 // zero-width spaces holds thousands). Blanks that hang past the edge are not
-// drawn, and the caret among them stands at the edge, which as many blanks
+// drawn, and the cursor among them stands at the edge, which as many blanks
 // again always reach.
 qsizetype EditorView::shownLimit(const Row& row, const QString& shown) const {
     const qsizetype pixels = viewportSize_.width() + 2;
@@ -190,7 +190,7 @@ qsizetype EditorView::positionOf(const Row& row, qsizetype shownOffset) const {
     return row.start + shownOffset - row.compositionLength;
 }
 
-std::unique_ptr<QTextLayout> EditorView::layoutRow(RowRef ref, const QList<QTextLayout::FormatRange>& formats) const {
+std::unique_ptr<QTextLayout> EditorView::layoutRow(RowRef ref) const {
     const Row row = wrapper_.row(ref);
     QString shown = wrapper_.shownText(row);
     shown.truncate(shownLimit(row, shown));
@@ -211,7 +211,6 @@ std::unique_ptr<QTextLayout> EditorView::layoutRow(RowRef ref, const QList<QText
             all.append(range);
         }
     }
-    all.append(formats);
     layout->setFormats(all);
     layout->beginLayout();
     QTextLine line = layout->createLine();
@@ -221,9 +220,9 @@ std::unique_ptr<QTextLayout> EditorView::layoutRow(RowRef ref, const QList<QText
     return layout;
 }
 
-// Where the caret at `position` stands in its row's shown text: at the
-// composition, at the composition's own caret.
-qsizetype EditorView::caretOffset(const Row& row, qsizetype position) const {
+// Where the cursor at `position` stands in its row's shown text: at the
+// composition, at the composition's own cursor.
+qsizetype EditorView::cursorOffset(const Row& row, qsizetype position) const {
     const auto& composing = composition();
     if (composing && position == composing->position && row.hasComposition()) {
         return row.compositionAt + composing->cursor - row.compositionFrom;
@@ -231,14 +230,14 @@ qsizetype EditorView::caretOffset(const Row& row, qsizetype position) const {
     return shownOffset(row, position);
 }
 
-QRect EditorView::caretRect(qsizetype position) const {
+QRect EditorView::cursorRect(qsizetype position) const {
     const RowRef ref = wrapper_.rowAt(position);
     const std::optional<int> top = rowTop(ref);
     if (!top) return {};
-    const qsizetype offset = caretOffset(wrapper_.row(ref), position);
+    const qsizetype offset = cursorOffset(wrapper_.row(ref), position);
     const auto layout = layoutRow(ref);
     const auto inRow = static_cast<int>(std::clamp<qsizetype>(offset, 0, layout->text().size()));
-    return QRect(qRound(kMargin + CaretX(*layout, inRow)), *top, 1, rowHeight_);
+    return QRect(qRound(kMargin + CursorX(*layout, inRow)), *top, 1, rowHeight_);
 }
 
 QRect EditorView::characterRect(qsizetype position) const {
@@ -249,9 +248,9 @@ QRect EditorView::characterRect(qsizetype position) const {
     const auto layout = layoutRow(ref);
     const int length = static_cast<int>(layout->text().size());
     const auto inRow = static_cast<int>(std::clamp<qsizetype>(shownOffset(wrapper_.row(ref), position), 0, length));
-    // Rounded as QPlainTextEdit rounds its caret boxes.
-    const int left = qRound(kMargin + CaretX(*layout, inRow));
-    const int right = qRound(kMargin + CaretX(*layout, std::min(inRow + 1, length)));
+    // Rounded as QPlainTextEdit rounds its cursor boxes.
+    const int left = qRound(kMargin + CursorX(*layout, inRow));
+    const int right = qRound(kMargin + CursorX(*layout, std::min(inRow + 1, length)));
     return QRect(std::min(left, right), *top, std::max(1, std::abs(right - left)), rowHeight_);
 }
 
@@ -287,7 +286,7 @@ qsizetype EditorView::positionInRow(RowRef ref, qreal x) const {
     const bool rightToLeft = layout->textOption().textDirection() == Qt::RightToLeft;
     qsizetype offset = 0;
     if (!rightToLeft && inRow >= line.cursorToX(static_cast<int>(content)) && inRow > 0) {
-        // Beyond a row that wraps, Qt keeps the caret before the row's last
+        // Beyond a row that wraps, Qt keeps the cursor before the row's last
         // character, as if that were the blank the row wrapped at.
         offset = shown.size();
         if (!lastOfLine) {
@@ -313,22 +312,22 @@ std::optional<QPointF> EditorView::pointInTopLine(QPointF point) const {
     return point + QPointF(0, static_cast<qreal>(rows * rowHeight_) - topOffset());
 }
 
-qreal EditorView::xOf(qsizetype position) const {
+qreal EditorView::columnOf(qsizetype position) const {
     const RowRef ref = wrapper_.rowAt(position);
     const auto layout = layoutRow(ref);
     const auto inRow = static_cast<int>(
         std::clamp<qsizetype>(shownOffset(wrapper_.row(ref), position), 0, layout->text().size()));
-    return kMargin + CaretX(*layout, inRow);
+    return kMargin + CursorX(*layout, inRow);
 }
 
 void EditorView::paint(QPainter& painter, const QRect& exposed, const QPalette& palette,
                        const Highlights& highlights) const {
     painter.setPen(palette.text().color());
-    std::optional<RowRef> caretRow;
-    qsizetype caretAt = 0;
-    if (highlights.caret) {
-        caretRow = wrapper_.rowAt(*highlights.caret);
-        caretAt = caretOffset(wrapper_.row(*caretRow), *highlights.caret);
+    std::optional<RowRef> cursorRow;
+    qsizetype cursorAt = 0;
+    if (highlights.cursor) {
+        cursorRow = wrapper_.rowAt(*highlights.cursor);
+        cursorAt = cursorOffset(wrapper_.row(*cursorRow), *highlights.cursor);
     }
     std::optional<RowRef> ref = top_;
     for (qreal y = topOffset(); ref && y < viewportSize_.height(); y += rowHeight_, ref = wrapper_.next(*ref)) {
@@ -351,12 +350,80 @@ void EditorView::paint(QPainter& painter, const QRect& exposed, const QPalette& 
         const auto layout = layoutRow(*ref);
         const QPointF origin(kMargin, y);
         layout->draw(&painter, origin, selections, exposed);
-        if (caretRow == *ref) {
-            const auto inRow = static_cast<int>(std::clamp<qsizetype>(caretAt, 0, layout->text().size()));
-            const qreal pastEdge = layout->lineAt(0).cursorToX(inRow) - CaretX(*layout, inRow);
+        if (cursorRow == *ref) {
+            const auto inRow = static_cast<int>(std::clamp<qsizetype>(cursorAt, 0, layout->text().size()));
+            const qreal pastEdge = layout->lineAt(0).cursorToX(inRow) - CursorX(*layout, inRow);
             layout->drawCursor(&painter, origin - QPointF(pastEdge, 0), inRow, 1);
         }
     }
+}
+
+std::pair<qsizetype, qsizetype> EditorView::rowEdges(qsizetype position) const {
+    position = std::clamp<qsizetype>(position, 0, buffer_.size());
+    const RowRef ref = wrapper_.rowAt(position);
+    const Row row = wrapper_.row(ref);
+    if (row.end == row.start || wrapper_.isLastRowOfLine(ref)) return {row.start, buffer_.lineEnd(ref.line)};
+    // Qt takes a wrapped row to end before the blank it wrapped at.
+    return {row.start, buffer_.at(row.end - 1).isSpace() ? row.end - 1 : row.end};
+}
+
+bool EditorView::rowHasText(qsizetype position) const {
+    const Row row = wrapper_.row(wrapper_.rowAt(position));
+    return row.end > row.start;
+}
+
+bool EditorView::onOneRow(qsizetype first, qsizetype second) const {
+    return wrapper_.rowAt(first) == wrapper_.rowAt(second);
+}
+
+std::optional<qsizetype> EditorView::positionInNextRow(qsizetype position, bool down, qreal column) const {
+    const RowRef row = wrapper_.rowAt(position);
+    const std::optional<RowRef> target = down ? wrapper_.next(row) : wrapper_.previous(row);
+    if (!target) return std::nullopt;
+    return positionInRow(*target, column);
+}
+
+std::optional<qsizetype> EditorView::compositionOffsetAt(QPointF point) const {
+    const auto& composing = composition();
+    if (!composing) return std::nullopt;
+    const RowRef ref = wrapper_.rowAt(composing->position);
+    const std::optional<int> top = rowTop(ref);
+    if (!top || point.y() < *top || point.y() >= *top + rowHeight_) return std::nullopt;
+    const Row row = wrapper_.row(ref);
+    const int offset = layoutRow(ref)->lineAt(0).xToCursor(point.x() - kMargin);
+    if (offset < row.compositionAt || offset > row.compositionAt + row.compositionLength) return std::nullopt;
+    return offset - row.compositionAt + row.compositionFrom;
+}
+
+DocumentLayout::ClickPlace EditorView::clickPlace(QPointF point) const {
+    return {topStart_, point, pointInTopLine(point)};
+}
+
+std::optional<QPointF> EditorView::fromClickPlace(const ClickPlace& place, QPointF point) const {
+    if (topStart_ == place.topRowStart) return point - place.inViewport;
+    const std::optional<QPointF> inTopLine = pointInTopLine(point);
+    if (!inTopLine || !place.inTopLine) return std::nullopt;
+    return *inTopLine - *place.inTopLine;
+}
+
+QRectF EditorView::cursorRectangle(qsizetype position) const {
+    QRect rect = cursorRect(position);
+    if (rect.isEmpty()) {
+        const int y = wrapper_.rowAt(position) < top_ ? -rowHeight_ : viewportSize_.height();
+        rect = QRect(qFloor(columnOf(position)), y, 1, rowHeight_);
+    }
+    return rect;
+}
+
+bool EditorView::scrollPage(bool down) {
+    if (down) {
+        const std::optional<RowRef> top = pageDownTop();
+        if (top) setTop(*top);
+        return top.has_value();
+    }
+    const bool atStart = top_ == RowRef{};
+    setTop(pageUpTop());
+    return !atStart;
 }
 
 void EditorView::setTop(RowRef row) {
@@ -408,7 +475,7 @@ void EditorView::scrollRows(qsizetype rows) {
     setTop(row);
 }
 
-bool EditorView::isCaretInSight(qsizetype position) const {
+bool EditorView::isCursorInSight(qsizetype position) const {
     const std::optional<int> top = rowTop(wrapper_.rowAt(position));
     return top && *top >= 0 && *top + rowHeight_ <= viewportSize_.height();
 }

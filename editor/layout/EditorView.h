@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "editor/layout/LineWrapper.h"
+#include "editor/text/DocumentLayout.h"
 #include "editor/text/TextBuffer.h"
 
 class QPainter;
@@ -20,8 +21,9 @@ namespace hexquill {
 // The editor's rows on the screen, placed as QPlainTextEdit places them:
 // which row stands at the top, where each position is drawn, how the view
 // scrolls. It knows nothing of events or editing; the widget tells it when
-// the text, the composition or the space changes.
-class EditorView {
+// the text, the composition or the space changes, and the text control
+// finds its way through the rows with what DocumentLayout offers.
+class EditorView : public DocumentLayout {
 public:
     using RowRef = LineWrapper::RowRef;
     using Row = LineWrapper::Row;
@@ -35,10 +37,10 @@ public:
         qsizetype selectionEnd = 0;
         QTextCharFormat selectionFormat;
         bool fullWidthSelection = false;
-        std::optional<qsizetype> caret;  // a text position; at the composition, its caret
+        std::optional<qsizetype> cursor;  // a text position; at the composition, its cursor
     };
 
-    // `composition` is the text control's.
+    // `composition` is the document's.
     EditorView(const TextBuffer& buffer, const std::optional<Composition>& composition, const QFont& font);
 
     // A new font or viewport size; the same text stays at the top.
@@ -48,8 +50,6 @@ public:
     // After the input method's composition changed; it stood at
     // `oldPosition`, if anywhere.
     void compositionChanged(std::optional<qsizetype> oldPosition);
-    const std::optional<Composition>& composition() const { return wrapper_.composition(); }
-
     // After the buffer replaced `removed` characters at `position` with
     // `inserted` ones.
     void textReplaced(qsizetype position, qsizetype removed, qsizetype inserted, bool linesChanged);
@@ -58,58 +58,60 @@ public:
     void beginChanges();
     void endChanges();
 
-    // Rows
-    Row row(RowRef ref) const { return wrapper_.row(ref); }
-    RowRef rowAt(qsizetype position) const { return wrapper_.rowAt(position); }
-    std::optional<RowRef> nextRow(RowRef ref) const { return wrapper_.next(ref); }
-    std::optional<RowRef> previousRow(RowRef ref) const { return wrapper_.previous(ref); }
-    bool isLastRowOfLine(RowRef ref) const { return wrapper_.isLastRowOfLine(ref); }
-
-    // Geometry, in viewport coordinates
-    RowRef top() const { return top_; }
-    int rowHeight() const { return rowHeight_; }
-    // The top of `ref`, when it is at least partly on the screen.
-    std::optional<int> rowTop(RowRef ref) const;
-    // The row laid out as drawn: one line, the composition spliced in, at
-    // most the part of a very long row that can be seen.
-    std::unique_ptr<QTextLayout> layoutRow(RowRef ref, const QList<QTextLayout::FormatRange>& formats = {}) const;
-    // The caret's box at `position`, empty when it is off the screen. At the
-    // composition it stands at the composition's own caret.
-    QRect caretRect(qsizetype position) const;
+    // The cursor's box at `position`, empty when it is off the screen. At the
+    // composition it stands at the composition's own cursor.
+    QRect cursorRect(qsizetype position) const;
     // The box of the character at `position`, empty when it is off the screen.
     QRect characterRect(qsizetype position) const;
-    // The caret position nearest to `point`.
-    qsizetype positionAt(QPointF point) const;
-    // The caret position in `ref` nearest to `x`.
+    void paint(QPainter& painter, const QRect& exposed, const QPalette& palette, const Highlights& highlights) const;
+
+    // Scrolling
+    void scrollToStart() { setTop({}); }
+    void scrollRows(qsizetype rows);
+    // Whether the cursor at `position` is seen whole.
+    bool isCursorInSight(qsizetype position) const;
+    // Scrolls as little as needed for `position`'s row to be seen whole; at
+    // the composition, the row it starts in.
+    void ensureVisible(qsizetype position);
+
+    // What the text control reaches.
+    qsizetype positionAt(QPointF point) const override;
+    std::pair<qsizetype, qsizetype> rowEdges(qsizetype position) const override;
+    bool rowHasText(qsizetype position) const override;
+    bool onOneRow(qsizetype first, qsizetype second) const override;
+    qreal columnOf(qsizetype position) const override;
+    std::optional<qsizetype> positionInNextRow(qsizetype position, bool down, qreal column) const override;
+    bool isRightToLeft(qsizetype line) const override { return lineDirection(line) == Qt::RightToLeft; }
+    std::optional<qsizetype> compositionOffsetAt(QPointF point) const override;
+    ClickPlace clickPlace(QPointF point) const override;
+    std::optional<QPointF> fromClickPlace(const ClickPlace& place, QPointF point) const override;
+    QRectF cursorRectangle(qsizetype position) const override;
+    qreal rowTopOf(qsizetype position) const override { return rowY(wrapper_.rowAt(position)); }
+    bool scrollPage(bool down) override;
+    int viewportHeight() const override { return viewportSize_.height(); }
+
+private:
+    const std::optional<Composition>& composition() const { return wrapper_.composition(); }
+    // The top of `ref`, when it is at least partly on the screen.
+    std::optional<int> rowTop(RowRef ref) const;
+    // The top of `ref` across the viewport, wherever it is; counting the
+    // rows between costs time in proportion to them.
+    qreal rowY(RowRef ref) const;
+    // The row laid out as drawn: one line, the composition spliced in, at
+    // most the part of a very long row that can be seen.
+    std::unique_ptr<QTextLayout> layoutRow(RowRef ref) const;
+    // The cursor position in `ref` nearest to `x`.
     qsizetype positionInRow(RowRef ref, qreal x) const;
-    // Where the caret at `position` stands across the viewport.
-    qreal xOf(qsizetype position) const;
     // `point` measured from the start of the line the top row belongs to,
     // as Qt's text control measures clicks; none when the top row lies too
     // many rows into its line to count them quickly.
     std::optional<QPointF> pointInTopLine(QPointF point) const;
-
-    // The top of `ref` across the viewport, wherever it is; counting the
-    // rows between costs time in proportion to them.
-    qreal rowY(RowRef ref) const;
     Qt::LayoutDirection lineDirection(qsizetype line) const;
-
-    void paint(QPainter& painter, const QRect& exposed, const QPalette& palette, const Highlights& highlights) const;
-
-    // Scrolling
     void setTop(RowRef row);
-    void scrollRows(qsizetype rows);
-    // Whether the caret at `position` is seen whole.
-    bool isCaretInSight(qsizetype position) const;
-    // Scrolls as little as needed for `position`'s row to be seen whole; at
-    // the composition, the row it starts in.
-    void ensureVisible(qsizetype position);
     // The row a page down puts at the top, or none at the end of the text.
     std::optional<RowRef> pageDownTop() const;
     // The row a page up puts at the top.
     RowRef pageUpTop() const;
-
-private:
     void keepTopRow(qsizetype topText);
     qreal topOffset() const;
     int topBoxOffset() const;
@@ -119,7 +121,7 @@ private:
     int fittingRows() const;
     bool fillsTheViewport(RowRef row) const;
     qsizetype shownOffset(const Row& row, qsizetype position) const;
-    qsizetype caretOffset(const Row& row, qsizetype position) const;
+    qsizetype cursorOffset(const Row& row, qsizetype position) const;
     qsizetype positionOf(const Row& row, qsizetype shownOffset) const;
     qsizetype shownLimit(const Row& row, const QString& shown) const;
 

@@ -318,14 +318,14 @@ LineWrapper::Row LineWrapper::row(RowRef ref) const {
     return result;
 }
 
-LineWrapper::RowRef LineWrapper::rowAt(qsizetype position, bool compositionCaret) const {
+LineWrapper::RowRef LineWrapper::rowAt(qsizetype position, bool compositionCursor) const {
     const qsizetype line = buffer_.lineOf(position);
     const Chunk found = chunkAt(line, position);
     qsizetype shown = position - found.start;
     if (const auto at = compositionIn(line, found); at && shown >= *at) {
         if (shown > *at) {
             shown += composition_->text.size();
-        } else if (compositionCaret) {
+        } else if (compositionCursor) {
             shown += composition_->cursor;
         }
     }

@@ -69,9 +69,9 @@ public:
 
     Row row(RowRef ref) const;
     // The row that shows `position`; where a row wraps, the position belongs
-    // to the row it starts. At the composition, the row that shows its caret,
-    // or with `compositionCaret` false the one it starts in.
-    RowRef rowAt(qsizetype position, bool compositionCaret = true) const;
+    // to the row it starts. At the composition, the row that shows its cursor,
+    // or with `compositionCursor` false the one it starts in.
+    RowRef rowAt(qsizetype position, bool compositionCursor = true) const;
     RowRef lastRow() const;
     std::optional<RowRef> next(RowRef ref) const;
     std::optional<RowRef> previous(RowRef ref) const;

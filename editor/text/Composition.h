@@ -13,6 +13,9 @@ struct Composition {
     QString text;
     qsizetype cursor = 0;  // within `text`
     QList<QTextLayout::FormatRange> formats = {};
+    // The method may ask for no cursor while it composes; with the
+    // composition, that ends.
+    bool cursorVisible = true;
 };
 
 }  // namespace hexquill

@@ -11,23 +11,23 @@ struct TextEdit {
     qsizetype position = 0;
     QString removed;
     QString inserted;
-    // Where undo leaves the caret when not after the restored text: an
-    // input method's commit that replaced text away from the caret puts it
+    // Where undo leaves the cursor when not after the restored text: an
+    // input method's commit that replaced text away from the cursor puts it
     // back where it stood.
-    std::optional<qsizetype> caretBeforeEdit;
+    std::optional<qsizetype> cursorBeforeEdit;
     // A paste or drop at the very start of the text, nothing selected: Qt's
     // document gives the first line the pasted text's line format too, and
-    // its undo leaves the caret after that line.
+    // its undo leaves the cursor after that line.
     bool pastedAtTextStart = false;
-    // The caret stood at the start of the removed text (Delete, or a
+    // The cursor stood at the start of the removed text (Delete, or a
     // selection made backwards): undo puts the text back after it.
-    bool caretBeforeRemoved = false;
+    bool cursorBeforeRemoved = false;
     // Taken back and made again together with the step before it: typing
     // that went on from a long insertion, kept apart so as not to copy it.
     bool joinsPrevious = false;
 
-    qsizetype caretAfterUndo() const { return caretBeforeEdit.value_or(position + removed.size()); }
-    qsizetype caretAfterRedo() const { return position + inserted.size(); }
+    qsizetype cursorAfterUndo() const { return cursorBeforeEdit.value_or(position + removed.size()); }
+    qsizetype cursorAfterRedo() const { return position + inserted.size(); }
 };
 
 // Undo and redo, grouped as QPlainTextEdit groups them. Its document keeps
@@ -43,7 +43,7 @@ struct TextEdit {
 class EditHistory {
 public:
     enum class Kind {
-        Typed,             // text typed at the caret, nothing selected, no line break
+        Typed,             // text typed at the cursor, nothing selected, no line break
         CharacterRemoved,  // Backspace or Delete with nothing selected, no line break
         Other,
     };

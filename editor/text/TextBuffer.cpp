@@ -59,6 +59,7 @@ qsizetype TextBuffer::pieceAt(qsizetype position) const {
 }
 
 bool TextBuffer::replace(qsizetype position, qsizetype length, const QString& with) {
+    Q_ASSERT_X(std::none_of(with.begin(), with.end(), IsLineBreak), "TextBuffer::replace", "a line break other than '\\n'");
     const qsizetype end = position + length;
     const auto count = static_cast<qsizetype>(pieces_.size());
     const qsizetype first = pieceAt(position);

@@ -35,7 +35,8 @@ public:
     qsizetype lineOf(qsizetype position) const { return lines_.lineOf(position); }
 
     // Replaces `length` characters at `position`; `with` must hold '\n'
-    // line breaks only (see NormalizeLineBreaks). True when lines were
+    // line breaks only (the document turns the others into it; debug
+    // builds check). True when lines were
     // added or removed. When memory runs out it throws std::bad_alloc and
     // leaves the text as it was.
     bool replace(qsizetype position, qsizetype length, const QString& with);

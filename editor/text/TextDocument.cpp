@@ -1,30 +1,48 @@
 #include "editor/text/TextDocument.h"
 
-#include <QAccessible>
 #include <algorithm>
 #include <new>
 
 namespace hexquill {
 
-TextDocument::CaretChange::CaretChange(TextDocument& document)
-    : document_(document), oldCursor_(document.cursor_), oldAnchor_(document.anchor_) {
-    ++document_.caretChanges_;
+namespace {
+
+// Whether replacing [from, to) moves a cursor at `cursor`, as an edit moves
+// a QTextCursor: the insertion moves a cursor at or after it, the removal a
+// cursor after its start, and one at its start too where the text comes
+// out from behind the cursor, as an undo takes it.
+bool EditMovesCursor(qsizetype cursor, qsizetype from, qsizetype to, bool inserts, bool removesFromBehind = false) {
+    if (to > from && (cursor > from || (cursor == from && removesFromBehind))) return true;
+    return inserts && cursor >= from;
 }
 
-// Only the outermost change tells, once, of where the caret ended.
-TextDocument::CaretChange::~CaretChange() {
-    if (--document_.caretChanges_ == 0) document_.client_.caretChanged(oldCursor_, oldAnchor_);
+}  // namespace
+
+TextDocument::CursorChange::CursorChange(TextDocument& document) : document_(document) {
+    if (document_.cursorChanges_++ == 0) document_.notice_ = {document.cursor_, document.anchor_};
+}
+
+// Only the outermost change tells, once, of where the cursor ended.
+TextDocument::CursorChange::~CursorChange() {
+    if (--document_.cursorChanges_ == 0) document_.client_.cursorChanged(document_.notice_);
 }
 
 TextDocument::TextDocument(Client& client) : client_(client) {}
 
-void TextDocument::moveCursorTo(qsizetype position, bool keepAnchor) {
-    cursor_ = std::clamp<qsizetype>(position, 0, buffer_.size());
-    if (!keepAnchor) {
-        anchor_ = cursor_;
-        clickedWord_.reset();
-        clickedLine_.reset();
-    }
+void TextDocument::setCursor(qsizetype position, bool keepAnchor, std::optional<qreal> column) {
+    moveTo(keepAnchor ? anchor_ : position, position, column);
+}
+
+void TextDocument::setSelection(qsizetype anchor, qsizetype cursor, std::optional<qreal> column) {
+    moveTo(anchor, cursor, column);
+}
+
+// The one place the cursor moves, and the column is forgotten.
+void TextDocument::moveTo(qsizetype anchor, qsizetype cursor, std::optional<qreal> column) {
+    Q_ASSERT_X(cursorChanges_ > 0, "TextDocument", "the cursor moves outside a CursorChange");
+    anchor_ = std::clamp<qsizetype>(anchor, 0, buffer_.size());
+    cursor_ = std::clamp<qsizetype>(cursor, 0, buffer_.size());
+    column_ = column;
 }
 
 // The client hears even of no composition replaced by none: the view finds
@@ -38,22 +56,29 @@ void TextDocument::setComposition(std::optional<Composition> composition) {
 }
 
 bool TextDocument::setPlainText(const QString& text) {
-    const CaretChange caretChange(*this);
+    const CursorChange cursorChange(*this);
     return tryOrReportOutOfMemory([&] {
-        changeText(0, buffer_.size(), text, [this] { history_.clear(buffer_.size()); });
-        moveCursorTo(0, false);
+        const QString normalized = NormalizeLineBreaks(text);
+        const QString removed = client_.wantsRemovedText() ? buffer_.toString() : QString();
+        setComposition(std::nullopt);
+        changeText(0, buffer_.size(), removed, normalized, [this] { history_.clear(buffer_.size()); });
+        moveTo(0, 0, std::nullopt);
+        clickedWord_.reset();
+        clickedLine_.reset();
     });
 }
 
 bool TextDocument::replace(qsizetype from, qsizetype to, const QString& text, EditHistory::Kind kind,
-                          EditOrigin origin) {
+                           EditOrigin origin) {
     if (from == to && text.isEmpty()) return true;
-    const CaretChange caretChange(*this);
+    const CursorChange cursorChange(*this);
     return tryOrReportOutOfMemory([&] {
-        TextEdit edit{from, buffer_.mid(from, to - from), text, origin.caretBeforeEdit,
+        const QString normalized = NormalizeLineBreaks(text);
+        TextEdit edit{from, buffer_.mid(from, to - from), normalized, origin.cursorBeforeEdit,
                       origin.pasted && from == 0 && to == 0,
-                      !origin.replacedByInputMethod && caretChange.oldCursor() == from && to > from};
-        changeText(from, to - from, text, [&] {
+                      !origin.replacedByInputMethod && cursor_ == from && to > from};
+        const bool moves = EditMovesCursor(cursor_, from, to, !normalized.isEmpty());
+        changeText(from, to - from, edit.removed, normalized, [&] {
             try {
                 history_.record(edit, kind, buffer_.size());
             } catch (const std::bad_alloc&) {
@@ -61,15 +86,16 @@ bool TextDocument::replace(qsizetype from, qsizetype to, const QString& text, Ed
                 // undo the wrong text.
                 history_.clear(buffer_.size());
             }
-            cursor_ = anchor_ = from + text.size();
+            moveTo(from + normalized.size(), from + normalized.size(), std::nullopt);
         });
+        notice_.movedByEdit |= moves;
     });
 }
 
 // A step refused for want of memory stays in the history, to be taken
 // once memory allows. Steps joined to the one before go with it.
 bool TextDocument::undo() {
-    const CaretChange caretChange(*this);
+    const CursorChange cursorChange(*this);
     bool taken = false;
     tryOrReportOutOfMemory([&] {
         for (bool joined = true; joined;) {
@@ -84,7 +110,7 @@ bool TextDocument::undo() {
 }
 
 bool TextDocument::redo() {
-    const CaretChange caretChange(*this);
+    const CursorChange cursorChange(*this);
     bool taken = false;
     tryOrReportOutOfMemory([&] {
         do {
@@ -111,12 +137,12 @@ bool TextDocument::tryOrReportOutOfMemory(const std::function<void()>& action) {
 // history takes the step) before anything else can fail, so that the two
 // agree; then the remembered click selections and the client follow.
 // Throws std::bad_alloc, with nothing changed, when the text cannot be had.
-void TextDocument::changeText(qsizetype position, qsizetype removed, const QString& inserted,
-                             const std::function<void()>& changed, bool keepAtInsertion) {
-    const QString removedText = QAccessible::isActive() ? buffer_.mid(position, removed) : QString();
+void TextDocument::changeText(qsizetype position, qsizetype removed, const QString& removedText, const QString& inserted,
+                              const std::function<void()>& changed, bool keepAtInsertion) {
     const bool linesChanged = buffer_.replace(position, removed, inserted);
     changed();
     followEdit(position, removed, inserted.size(), keepAtInsertion);
+    notice_.textChanged = true;
     client_.textChanged(position, removed, removedText, inserted, linesChanged);
 }
 
@@ -128,16 +154,19 @@ void TextDocument::applyEdit(EditHistory::PendingStep& step, bool undoing) {
     const QString& remove = undoing ? edit.inserted : edit.removed;
     const QString& insert = undoing ? edit.removed : edit.inserted;
     setComposition(std::nullopt);
-    changeText(edit.position, remove.size(), insert, [&step] { step.commit(); }, undoing && edit.caretBeforeRemoved);
-    cursor_ = anchor_ = undoing ? edit.caretAfterUndo() : edit.caretAfterRedo();
-    if (undoing && edit.pastedAtTextStart) cursor_ = anchor_ = buffer_.lineEnd(0) + 1;
-    cursor_ = anchor_ = std::clamp<qsizetype>(cursor_, 0, buffer_.size());
+    notice_.movedByEdit |=
+        EditMovesCursor(cursor_, edit.position, edit.position + remove.size(), !insert.isEmpty(), true);
+    changeText(edit.position, remove.size(), remove, insert, [&step] { step.commit(); },
+               undoing && edit.cursorBeforeRemoved);
+    qsizetype cursor = undoing ? edit.cursorAfterUndo() : edit.cursorAfterRedo();
+    if (undoing && edit.pastedAtTextStart) cursor = buffer_.lineEnd(0) + 1;
+    moveTo(cursor, cursor, std::nullopt);
 }
 
 void TextDocument::followEdit(qsizetype position, qsizetype removed, qsizetype inserted, bool keepAtInsertion) {
     // QTextCursor's rule: a removed range collapses to its start, and an
     // insertion pushes on whatever stands after it, and at it unless the
-    // insertion puts back text removed from after a caret.
+    // insertion puts back text removed from after a cursor.
     const auto follow = [](std::optional<ClickedSelection>& tracked, qsizetype at, qsizetype change, bool keep) {
         if (!tracked) return;
         for (qsizetype* p : {&tracked->anchor, &tracked->cursor}) {

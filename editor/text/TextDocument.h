@@ -11,33 +11,43 @@
 
 namespace hexquill {
 
-// How an edit of the editor came about, for where its undo leaves the caret.
+// How an edit of the editor came about, for where its undo leaves the cursor.
 struct EditOrigin {
-    std::optional<qsizetype> caretBeforeEdit = std::nullopt;  // where the caret stood, when away from the edit
+    std::optional<qsizetype> cursorBeforeEdit = std::nullopt;  // where the cursor stood, when away from the edit
     bool pasted = false;
-    // The input method named the text to replace; the caret did not select it.
+    // The input method named the text to replace; the cursor did not select it.
     bool replacedByInputMethod = false;
 };
 
-// The text, the caret and the anchor, the undo history and what an input
-// method composes, apart from the widget that shows them, as QPlainTextEdit
-// keeps them in its text control.
-// Every change of the text goes through one function, and the caret and the
-// anchor move only within a CaretChange, so that the widget hears once of
-// each change.
+// The editor's document, as Qt's QTextDocument with its one QTextCursor:
+// the text, the cursor and its anchor, undo, what an input method
+// composes, and the words or lines a double or triple click selected.
+// Every change of the text goes through one function, which turns every
+// kind of line break into '\n'; the cursor moves only within a
+// CursorChange, so that the client hears once of each change.
 class TextDocument {
 public:
-    // What the control tells the widget that shows it.
+    // What the outermost CursorChange saw, when it ended.
+    struct CursorNotice {
+        qsizetype oldCursor = 0;  // where the cursor and the anchor stood when it began
+        qsizetype oldAnchor = 0;
+        // An edit within it moved the cursor, as an edit moves a QTextCursor:
+        // Qt's document tells of the cursor then, even where it ends where it
+        // stood.
+        bool movedByEdit = false;
+        bool textChanged = false;
+    };
+
+    // What the document tells the control that edits it.
     class Client {
     public:
-        // `removed` characters at `position` became `inserted`.
-        // `removedText` holds them when screen readers listen, and is empty
-        // otherwise: copying them costs.
+        // `removed` characters at `position` became `inserted`. `removedText`
+        // holds them, unless wantsRemovedText() said no to a copy of them
+        // all: the whole text, when it is replaced.
         virtual void textChanged(qsizetype position, qsizetype removed, const QString& removedText,
                                  const QString& inserted, bool linesChanged) = 0;
-        // Where the caret and the anchor were when the outermost CaretChange
-        // began; they may have moved since.
-        virtual void caretChanged(qsizetype oldCursor, qsizetype oldAnchor) = 0;
+        virtual bool wantsRemovedText() const = 0;
+        virtual void cursorChanged(const CursorNotice& notice) = 0;
         // The composition changed; it stood at `oldPosition`, if anywhere.
         virtual void compositionChanged(std::optional<qsizetype> oldPosition) = 0;
         // Memory ran out; what was being done left the text as it was.
@@ -47,30 +57,27 @@ public:
         ~Client() = default;
     };
 
-    // Remembers the caret and the anchor; when the outermost change ends,
+    // Remembers the cursor and the anchor; when the outermost change ends,
     // the client hears once of where they went. Everything that may move
     // them holds one.
-    class CaretChange {
+    class CursorChange {
     public:
-        explicit CaretChange(TextDocument& document);
-        ~CaretChange();
-        CaretChange(const CaretChange&) = delete;
-        CaretChange& operator=(const CaretChange&) = delete;
-        qsizetype oldCursor() const { return oldCursor_; }
+        explicit CursorChange(TextDocument& document);
+        ~CursorChange();
+        CursorChange(const CursorChange&) = delete;
+        CursorChange& operator=(const CursorChange&) = delete;
 
     private:
         TextDocument& document_;
-        qsizetype oldCursor_;
-        qsizetype oldAnchor_;
     };
 
     // What a double or triple click selected, followed through edits, and
-    // the caret's column then: a later drag or shift-click extends by words
+    // the cursor's column then: a later drag or shift-click extends by words
     // or lines from it, and keeps that column as Qt's cursor copy keeps it.
     struct ClickedSelection {
         qsizetype anchor = 0;
         qsizetype cursor = 0;
-        qreal x = 0;
+        qreal column = 0;
     };
 
     explicit TextDocument(Client& client);
@@ -84,15 +91,14 @@ public:
     qsizetype selectionEnd() const { return std::max(cursor_, anchor_); }
     QString selectedText() const { return buffer_.mid(selectionStart(), selectionEnd() - selectionStart()); }
 
-    // Moving the caret and the anchor, within a CaretChange.
-    void setCursor(qsizetype position) { cursor_ = position; }
-    void setAnchor(qsizetype position) { anchor_ = position; }
-    void setCaret(qsizetype position) { cursor_ = anchor_ = position; }
-    // Moves the caret to `position` (kept within the text); without the
-    // anchor, it forgets what a click selected.
-    void moveCursorTo(qsizetype position, bool keepAnchor);
+    // Moving the cursor, within a CursorChange, kept within the text. A move
+    // forgets the column Up and Down keep to unless it gives one: a move up
+    // or down does, or one that takes back a clicked selection.
+    void setCursor(qsizetype position, bool keepAnchor, std::optional<qreal> column = std::nullopt);
+    void setSelection(qsizetype anchor, qsizetype cursor, std::optional<qreal> column = std::nullopt);
+    std::optional<qreal> column() const { return column_; }
 
-    // What an input method composes at the caret; an empty text is none.
+    // What an input method composes at the cursor; an empty text is none.
     const std::optional<Composition>& composition() const { return composition_; }
     void setComposition(std::optional<Composition> composition);
 
@@ -102,7 +108,7 @@ public:
     // Replaces the whole text; what was there cannot be undone back. False
     // when the memory for it could not be had.
     bool setPlainText(const QString& text);
-    // Replaces [from, to) with `text` as one undo step, the caret after it.
+    // Replaces [from, to) with `text` as one undo step, the cursor after it.
     // False when the memory for it could not be had; the text is then as
     // it was, and the client has heard of it.
     bool replace(qsizetype from, qsizetype to, const QString& text, EditHistory::Kind kind, EditOrigin origin = {});
@@ -117,7 +123,8 @@ public:
     bool tryOrReportOutOfMemory(const std::function<void()>& action);
 
 private:
-    void changeText(qsizetype position, qsizetype removed, const QString& inserted,
+    void moveTo(qsizetype anchor, qsizetype cursor, std::optional<qreal> column);
+    void changeText(qsizetype position, qsizetype removed, const QString& removedText, const QString& inserted,
                     const std::function<void()>& changed, bool keepAtInsertion = false);
     void applyEdit(EditHistory::PendingStep& step, bool undoing);
     // Moves the remembered word and line selections with an edit, as Qt's
@@ -130,7 +137,9 @@ private:
     TextNavigation navigation_{buffer_};
     qsizetype cursor_ = 0;
     qsizetype anchor_ = 0;
-    int caretChanges_ = 0;  // CaretChange scopes open
+    std::optional<qreal> column_;
+    int cursorChanges_ = 0;  // CursorChange scopes open
+    CursorNotice notice_;    // of the outermost one
     std::optional<ClickedSelection> clickedWord_;
     std::optional<ClickedSelection> clickedLine_;
     std::optional<Composition> composition_;

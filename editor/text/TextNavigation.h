@@ -8,7 +8,7 @@ namespace hexquill {
 
 class TextBuffer;
 
-// Where the caret goes by characters and words, as QTextCursor takes it in
+// Where the cursor goes by characters and words, as QTextCursor takes it in
 // a plain text document. A line break is one step of its own.
 //
 // Characters are grapheme clusters. Words are what lies between blanks and
