@@ -16,6 +16,7 @@
 
 #include "editor/PlainTextEditor.h"
 #include "tests/editor/SideBySide.h"
+#include "tests/editor/TestEditor.h"
 #include "tests/editor/TestFont.h"
 #include "tests/support/QtPrinters.h"
 
@@ -30,10 +31,7 @@ constexpr int kLength = 8;
 class AccessibleEditorTest : public testing::Test {
 public:
     AccessibleEditorTest() {
-        editor_.setFont(test::EditorFont());
-        editor_.resize(300, 120);
-        editor_.setPlainText(kText);
-        editor_.show();
+        test::Show(editor_, {300, 120}, kText);
         accessible_ = QAccessible::queryAccessibleInterface(&editor_);
     }
 

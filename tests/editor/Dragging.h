@@ -9,7 +9,7 @@
 #include <QTimer>
 #include <QWindow>
 
-#include "tests/editor/TestFont.h"
+#include "tests/editor/TestEditor.h"
 
 namespace hexquill::test {
 
@@ -37,13 +37,10 @@ inline QPoint Between(QRect left, QRect right) {
     return {left.left() + (right.left() - left.left()) / 4, left.center().y()};
 }
 
-// Either editor, alike: same font, size and text, on screen.
+// Either editor, alike, on the screen once it is shown.
 template <typename Editor>
 bool ShowWithText(Editor& editor, const QString& text) {
-    editor.setFont(EditorFont());
-    editor.resize(300, 120);
-    editor.setPlainText(text);
-    editor.show();
+    Show(editor, {300, 120}, text);
     return QTest::qWaitForWindowExposed(&editor);
 }
 

@@ -349,10 +349,7 @@ INSTANTIATE_TEST_SUITE_P(
 // candidate list there.
 TEST(InputMethodUpdates, FollowEditsMovesAndScrolling) {
     PlainTextEditor editor;
-    editor.setFont(test::EditorFont());
-    editor.resize(300, 120);
-    editor.setPlainText(QStringLiteral("00\n").repeated(40));
-    editor.show();
+    test::Show(editor, {300, 120}, QStringLiteral("00\n").repeated(40));
     editor.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
     editor.setFocus();

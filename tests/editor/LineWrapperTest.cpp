@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <random>
 
-#include "tests/editor/TestFont.h"
+#include "tests/editor/TestEditor.h"
 #include "tests/support/QtPrinters.h"
 
 namespace hexquill {

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/PlainTextEditor.h"
-#include "tests/editor/TestFont.h"
+#include "tests/editor/TestEditor.h"
 #include "tests/support/QtPrinters.h"
 
 namespace hexquill {
@@ -20,9 +20,7 @@ namespace {
 class PlainTextEditorTest : public testing::Test {
 public:
     PlainTextEditorTest() {
-        editor_.setFont(test::EditorFont());
-        editor_.resize(492, 320);
-        editor_.show();
+        test::Show(editor_, {492, 320});
         editor_.setFocus();
     }
 

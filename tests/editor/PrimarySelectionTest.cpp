@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/PlainTextEditor.h"
-#include "tests/editor/TestFont.h"
+#include "tests/editor/TestEditor.h"
 #include "tests/support/QtPrinters.h"
 
 namespace hexquill {
@@ -16,10 +16,7 @@ namespace {
 class PrimarySelection : public testing::Test {
 public:
     PrimarySelection() {
-        editor_.setFont(test::EditorFont());
-        editor_.resize(300, 120);
-        editor_.setPlainText(QStringLiteral("41 42 43"));
-        editor_.show();
+        test::Show(editor_, {300, 120}, QStringLiteral("41 42 43"));
         editor_.activateWindow();
         editor_.setFocus();
     }

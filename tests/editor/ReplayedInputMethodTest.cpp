@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/PlainTextEditor.h"
-#include "tests/editor/TestFont.h"
+#include "tests/editor/TestEditor.h"
 #include "tests/support/QtPrinters.h"
 
 namespace hexquill {

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "editor/PlainTextEditor.h"
-#include "tests/editor/TestFont.h"
+#include "tests/editor/TestEditor.h"
 
 namespace hexquill::test {
 
