@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QWheelEvent>
 #include <functional>
+#include <vector>
 #include <gtest/gtest.h>
 
 #include "editor/PlainTextEditor.h"
@@ -293,6 +294,50 @@ TEST_F(PlainTextEditorTest, DroppedTextLandsWhereItIsDropped) {
     QApplication::sendEvent(editor_.viewport(), &drop);
     EXPECT_TRUE(drop.isAccepted());
     EXPECT_EQ(editor_.toPlainText(), QStringLiteral("41 FF 42"));
+}
+
+// A composition whose input method hid the cursor, ended by an undo or by
+// new text: the cursor shows again where it stands.
+TEST_F(PlainTextEditorTest, ACursorAnInputMethodHidShowsOnceItsCompositionEnds) {
+    editor_.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor_));
+    const auto cursorShown = [&] {
+        const QImage shown = editor_.viewport()->grab().toImage();
+        const QRect cursor = editor_.cursorRect();
+        const QRgb base = editor_.palette().base().color().rgb();
+        for (int y = cursor.top(); y <= cursor.bottom(); ++y) {
+            if (shown.pixel(cursor.left(), y) != base) return true;
+        }
+        return false;
+    };
+    for (const auto& end : std::vector<std::function<void()>>{[&] { editor_.undo(); },
+                                                               [&] { editor_.setPlainText(QStringLiteral("43")); }}) {
+        Keys(QStringLiteral("41 42"));
+        QInputMethodEvent compose(QStringLiteral("よん"), {{QInputMethodEvent::Cursor, 2, 0, QVariant()}});
+        QApplication::sendEvent(&editor_, &compose);
+        ASSERT_FALSE(cursorShown());
+        end();
+        EXPECT_TRUE(cursorShown());
+    }
+}
+
+// Dropped files put the cursor where they were dropped, as a click does:
+// Up and Down go on from there, not from where they went before.
+TEST_F(PlainTextEditorTest, DroppedFilesPutTheCursorWhereTheyWereDropped) {
+    editor_.setPlainText(QStringLiteral("41 42 43 44\n45 46 47 48\n49"));
+    Key(Qt::Key_End);
+    Key(Qt::Key_Down);
+    ASSERT_EQ(CursorPosition(), 23);
+    const QPointF atThirdCharacter = editor_.characterRect(3).topLeft() + QPointF(1, 2);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QStringLiteral("/nowhere/dropped.txt"))});
+    QDragEnterEvent enter(atThirdCharacter.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(editor_.viewport(), &enter);
+    QDropEvent drop(atThirdCharacter, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(editor_.viewport(), &drop);
+    ASSERT_EQ(CursorPosition(), 3);
+    Key(Qt::Key_Down);
+    EXPECT_EQ(CursorPosition(), 15);
 }
 
 // A million lines: the end is reached at once and shown on the screen.
