@@ -60,8 +60,9 @@ QString FontAttributes(const QFont& font, bool rightToLeft) {
 
 // Offsets come from any program on the accessibility bus: every integer is
 // clamped to the text before it is used, and ranges are ordered, as Qt's
-// own text interfaces order them. Queries look only at the text around the
-// offset, so they cost the same on a text of any size.
+// own text interfaces order them. Queries at an offset look only at the
+// text around it, so they cost the same however long the text is; the
+// whole text is read only where it is asked for.
 class AccessibleEditor : public QAccessibleWidget,
                          public QAccessibleTextInterface,
                          public QAccessibleEditableTextInterface {

@@ -10,9 +10,9 @@ namespace hexquill {
 
 namespace {
 
-constexpr qsizetype kChunk = 65536;
+constexpr qsizetype kSection = 65536;
 constexpr qsizetype kSmallChunk = 4096;
-constexpr qsizetype kSmallChunksPerChunk = kChunk / kSmallChunk;
+constexpr qsizetype kSmallChunksPerSection = kSection / kSmallChunk;
 constexpr qsizetype kCutSearch = 1024;
 // How far from an edit what was found may have changed: a cut reads 32
 // characters past its nominal place, a character's cluster reaches back.
@@ -50,7 +50,7 @@ struct LineWrapper::ChunkRows {
 // Offsets into the line, so that edits before it change nothing here.
 struct LineWrapper::LineRows {
     std::unordered_map<qsizetype, ChunkRows> chunks;
-    std::unordered_map<qsizetype, bool> splitPieces;
+    std::unordered_map<qsizetype, bool> splitSections;
     std::unordered_map<qsizetype, qsizetype> cuts;  // by nominal offset
 };
 
@@ -106,10 +106,10 @@ void LineWrapper::textReplaced(qsizetype position, bool linesChanged) {
     forgetFrom(line, position - buffer_.lineStart(line));
 }
 
-// What lies well before the edit stays: the cuts and pieces before it, the
+// What lies well before the edit stays: the cuts and sections before it, the
 // chunks that end before it, and of a chunk whose start stays the rows
 // that end before it (a row's end depends on the start of the row after
-// it). A piece that becomes split, or stops being, is wrapped anew.
+// it). A section that becomes split, or stops being, is wrapped anew.
 void LineWrapper::forgetFrom(qsizetype line, qsizetype offset) {
     open_.reset();
     const auto found = rows_.find(line);
@@ -117,16 +117,16 @@ void LineWrapper::forgetFrom(qsizetype line, qsizetype offset) {
     LineRows& rows = found->second;
     const qsizetype safe = offset - kEditReach;
     std::erase_if(rows.cuts, [&](const auto& cut) { return cut.first >= safe; });
-    const qsizetype editedPiece = std::max<qsizetype>(0, safe) / kChunk;
-    const auto known = rows.splitPieces.find(editedPiece);
-    const std::optional<bool> wasSplit = known != rows.splitPieces.end() ? std::optional(known->second) : std::nullopt;
-    std::erase_if(rows.splitPieces, [&](const auto& piece) { return piece.first >= editedPiece; });
-    const bool splitKept = wasSplit && piece(line, editedPiece).split == *wasSplit;
+    const qsizetype editedSection = std::max<qsizetype>(0, safe) / kSection;
+    const auto known = rows.splitSections.find(editedSection);
+    const std::optional<bool> wasSplit = known != rows.splitSections.end() ? std::optional(known->second) : std::nullopt;
+    std::erase_if(rows.splitSections, [&](const auto& entry) { return entry.first >= editedSection; });
+    const bool splitKept = wasSplit && section(line, editedSection).split == *wasSplit;
     for (auto entry = rows.chunks.begin(); entry != rows.chunks.end();) {
         ChunkRows& chunk = entry->second;
-        const qsizetype pieceIndex = entry->first / kSmallChunksPerChunk;
+        const qsizetype sectionIndex = entry->first / kSmallChunksPerSection;
         const bool startKept = chunk.nominal == 0 || chunk.nominal + kEditReach <= offset;
-        if (!startKept || pieceIndex > editedPiece || (pieceIndex == editedPiece && !splitKept)) {
+        if (!startKept || sectionIndex > editedSection || (sectionIndex == editedSection && !splitKept)) {
             --rememberedChunks_;
             entry = rows.chunks.erase(entry);
             continue;
@@ -178,17 +178,17 @@ qsizetype LineWrapper::findCut(qsizetype line, qsizetype nominal) const {
     return at > 0 ? from + at : nominal;
 }
 
-qsizetype LineWrapper::lastPieceIndex(qsizetype line) const {
-    return std::max<qsizetype>(0, buffer_.lineEnd(line) - buffer_.lineStart(line) - 1) / kChunk;
+qsizetype LineWrapper::lastSectionIndex(qsizetype line) const {
+    return std::max<qsizetype>(0, buffer_.lineEnd(line) - buffer_.lineStart(line) - 1) / kSection;
 }
 
-LineWrapper::Piece LineWrapper::piece(qsizetype line, qsizetype index) const {
+LineWrapper::Section LineWrapper::section(qsizetype line, qsizetype index) const {
     const qsizetype lineStart = buffer_.lineStart(line);
     const qsizetype lineEnd = buffer_.lineEnd(line);
-    const qsizetype lastIndex = lastPieceIndex(line);
-    Piece found{index == 0 ? lineStart : cut(line, lineStart + index * kChunk),
-                index < lastIndex ? cut(line, lineStart + (index + 1) * kChunk) : lineEnd};
-    auto& split = rows_[line].splitPieces;
+    const qsizetype lastIndex = lastSectionIndex(line);
+    Section found{index == 0 ? lineStart : cut(line, lineStart + index * kSection),
+                index < lastIndex ? cut(line, lineStart + (index + 1) * kSection) : lineEnd};
+    auto& split = rows_[line].splitSections;
     const auto known = split.find(index);
     if (known != split.end()) {
         found.split = known->second;
@@ -199,36 +199,36 @@ LineWrapper::Piece LineWrapper::piece(qsizetype line, qsizetype index) const {
     return found;
 }
 
-LineWrapper::Chunk LineWrapper::part(qsizetype line, const Piece& piece, qsizetype pieceIndex, qsizetype index) const {
-    const qsizetype pieceNominal = buffer_.lineStart(line) + pieceIndex * kChunk;
-    if (!piece.split) return {piece.start, piece.end, pieceIndex * kSmallChunksPerChunk, pieceNominal};
-    // A piece may be a little longer than kChunk, its start having moved
-    // back further than its end: its last part takes the rest, so that
-    // every piece has kSmallChunksPerChunk indices at most.
+LineWrapper::Chunk LineWrapper::chunkOf(qsizetype line, const Section& section, qsizetype sectionIndex, qsizetype index) const {
+    const qsizetype sectionNominal = buffer_.lineStart(line) + sectionIndex * kSection;
+    if (!section.split) return {section.start, section.end, sectionIndex * kSmallChunksPerSection, sectionNominal};
+    // A section may be a little longer than kSection, its start having
+    // moved back further than its end: its last chunk takes the rest, so
+    // that every section has kSmallChunksPerSection indices at most.
     const qsizetype lastIndex =
-        std::min(std::max<qsizetype>(0, piece.end - piece.start - 1) / kSmallChunk, kSmallChunksPerChunk - 1);
+        std::min(std::max<qsizetype>(0, section.end - section.start - 1) / kSmallChunk, kSmallChunksPerSection - 1);
     index = std::clamp<qsizetype>(index, 0, lastIndex);
-    return {index == 0 ? piece.start : cut(line, piece.start + index * kSmallChunk),
-            index < lastIndex ? cut(line, piece.start + (index + 1) * kSmallChunk) : piece.end,
-            pieceIndex * kSmallChunksPerChunk + index, index == 0 ? pieceNominal : piece.start + index * kSmallChunk};
+    return {index == 0 ? section.start : cut(line, section.start + index * kSmallChunk),
+            index < lastIndex ? cut(line, section.start + (index + 1) * kSmallChunk) : section.end,
+            sectionIndex * kSmallChunksPerSection + index, index == 0 ? sectionNominal : section.start + index * kSmallChunk};
 }
 
 LineWrapper::Chunk LineWrapper::chunk(qsizetype line, qsizetype index) const {
-    const qsizetype pieceIndex = index / kSmallChunksPerChunk;
-    return part(line, piece(line, pieceIndex), pieceIndex, index % kSmallChunksPerChunk);
+    const qsizetype sectionIndex = index / kSmallChunksPerSection;
+    return chunkOf(line, section(line, sectionIndex), sectionIndex, index % kSmallChunksPerSection);
 }
 
 LineWrapper::Chunk LineWrapper::chunkAt(qsizetype line, qsizetype position) const {
     const qsizetype lineStart = buffer_.lineStart(line);
-    const qsizetype lastIndex = lastPieceIndex(line);
-    // Cuts move back, never forward: the nominal piece or the one after.
-    qsizetype pieceIndex = std::min((position - lineStart) / kChunk, lastIndex);
-    Piece found = piece(line, pieceIndex);
-    if (position >= found.end && pieceIndex < lastIndex) found = piece(line, ++pieceIndex);
-    if (!found.split) return part(line, found, pieceIndex, 0);
+    const qsizetype lastIndex = lastSectionIndex(line);
+    // Cuts move back, never forward: the nominal section or the one after.
+    qsizetype sectionIndex = std::min((position - lineStart) / kSection, lastIndex);
+    Section found = section(line, sectionIndex);
+    if (position >= found.end && sectionIndex < lastIndex) found = section(line, ++sectionIndex);
+    if (!found.split) return chunkOf(line, found, sectionIndex, 0);
     qsizetype index = (position - found.start) / kSmallChunk;
-    Chunk within = part(line, found, pieceIndex, index);
-    if (position >= within.end && within.end < found.end) within = part(line, found, pieceIndex, index + 1);
+    Chunk within = chunkOf(line, found, sectionIndex, index);
+    if (position >= within.end && within.end < found.end) within = chunkOf(line, found, sectionIndex, index + 1);
     return within;
 }
 

@@ -23,17 +23,17 @@ namespace hexquill {
 // an edit forgets only those it may have changed: a key costs the rows on
 // the screen, not those of the whole chunk.
 //
-// A line is wrapped in chunks: a line of up to 65,536 characters is one
-// chunk, a longer one is cut into chunks of that size, and a chunk holding
-// Thai (whose breaks Qt finds with a dictionary, slowly) or characters
-// without width (marks, zero-width spaces: a row holds them by the
-// thousand) into chunks of 4,096. A cut moves back to just after a blank where one lies in the last
-// 1,024 characters before it, and never splits a character. Each chunk
-// starts a row, so lines that long have a shorter row at each cut; in
-// exchange, finding any row costs at most one chunk's work.
+// A line is wrapped in chunks: a line is cut into sections of 65,536
+// characters, each one chunk, but for a section holding Thai (whose breaks
+// Qt finds with a dictionary, slowly) or characters without width (marks,
+// zero-width spaces: a row holds them by the thousand), which is cut into
+// chunks of 4,096. A cut moves back to just after a blank where one lies
+// in the last 1,024 characters before it, and never splits a character.
+// Each chunk starts a row, so lines that long have a shorter row at each
+// cut; in exchange, finding any row costs at most one chunk's work.
 //
 // While an input method composes, its text is wrapped with the row that
-// holds it, as if it were text. The composition is the text control's.
+// holds it, as if it were text. The composition is the document's.
 class LineWrapper {
 public:
     // Row `row` of the chunk that starts `chunk` chunks into line `line`.
@@ -91,10 +91,10 @@ private:
         qsizetype index = 0;
         qsizetype nominal = 0;  // where the cut at its start was looked for
     };
-    // A piece of a line, cut at most every 65,536 characters; `split` when
-    // it holds Thai or characters without width, and is wrapped in smaller
-    // chunks.
-    struct Piece {
+    // A section of a line, cut at most every 65,536 characters: one chunk,
+    // or, `split` when it holds Thai or characters without width, cut into
+    // chunks of 4,096.
+    struct Section {
         qsizetype start = 0;
         qsizetype end = 0;
         bool split = false;
@@ -102,9 +102,9 @@ private:
     struct ChunkRows;
     struct LineRows;
 
-    qsizetype lastPieceIndex(qsizetype line) const;
-    Piece piece(qsizetype line, qsizetype index) const;
-    Chunk part(qsizetype line, const Piece& piece, qsizetype pieceIndex, qsizetype index) const;
+    qsizetype lastSectionIndex(qsizetype line) const;
+    Section section(qsizetype line, qsizetype index) const;
+    Chunk chunkOf(qsizetype line, const Section& section, qsizetype sectionIndex, qsizetype index) const;
     Chunk chunkAt(qsizetype line, qsizetype position) const;
     Chunk chunk(qsizetype line, qsizetype index) const;
     qsizetype cut(qsizetype line, qsizetype nominal) const;
@@ -131,8 +131,9 @@ private:
     std::unique_ptr<GlyphMetrics> metrics_;
     qint64 width_ = 0;
     const std::optional<Composition>& composition_;
-    // Rows found so far, by line and chunk; forgotten when the text or the
-    // width changes, and all at once when there get to be many.
+    // Rows found so far, by line and chunk: an edit or a composition
+    // forgets those it may have changed, a new font or width all of them,
+    // and so do more rows found once there are many.
     mutable std::unordered_map<qsizetype, LineRows> rows_;
     mutable std::size_t rememberedChunks_ = 0;
     // The chunk rows were last found in, ready to find more.

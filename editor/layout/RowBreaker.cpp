@@ -225,10 +225,10 @@ struct RowBreaker::Fill {
         return line.width + word.width + blanks.width + (line.width > 0 ? softHyphen : 0) + overhang.value_or(0);
     }
 
-    // Takes the word and the blanks before it into the line, unless the line
-    // already holds something and they would not fit: true then.
-    bool full(qint64 width) {
-        if (line.length > 0 && newWidth() > width) return true;
+    // Takes the word and the blanks before it into the line; false, taking
+    // nothing, when the line already holds something and they would not fit.
+    bool takeWord(qint64 width) {
+        if (line.length > 0 && newWidth() > width) return false;
         const qint64 oldWidth = line.width;
         line.length += word.length + blanks.length;
         line.width += word.width + blanks.width;
@@ -238,7 +238,7 @@ struct RowBreaker::Fill {
             committedSoftHyphen = softHyphen;
             softHyphen = 0;
         }
-        return false;
+        return true;
     }
 };
 
@@ -260,7 +260,7 @@ RowBreaker::RowEnd RowBreaker::rowEnds(qsizetype start, qint64 width, bool break
     }
     if (step == Step::BreakAnywhere) return rowEnds(start, width, true);
     if (step == Step::GoOn) {
-        fill.full(width);
+        fill.takeWord(width);
         fill.line.width += fill.committedSoftHyphen;
     }
     Span& line = fill.line;
@@ -277,11 +277,11 @@ RowBreaker::RowEnd RowBreaker::rowEnds(qsizetype start, qint64 width, bool break
 
 RowBreaker::Step RowBreaker::addTab(Fill& fill, qsizetype& position, qint64 width) const {
     fill.lastWasBlank = true;
-    if (fill.full(width)) return Step::RowEnds;
+    if (!fill.takeWord(width)) return Step::RowEnds;
     fill.blanks.width += metrics_.tabAdvance(fill.line.width + fill.word.width + fill.blanks.width);
     fill.blanks.length += 1;
     ++position;
-    return fill.full(width) ? Step::RowEnds : Step::GoOn;
+    return fill.takeWord(width) ? Step::GoOn : Step::RowEnds;
 }
 
 RowBreaker::Step RowBreaker::addBlanks(Fill& fill, qsizetype& position, qint64 width) const {
@@ -328,7 +328,7 @@ RowBreaker::Step RowBreaker::addWord(Fill& fill, qsizetype& position, qint64 wid
     }
     if (!atBreak && !breakAnywhere) return Step::GoOn;
     if (fill.newWidth() + metrics_.minimumRightOverhang() > width) fill.overhang = overhangBefore(position);
-    if (!fill.full(width)) return Step::GoOn;
+    if (fill.takeWord(width)) return Step::GoOn;
     // The line ends before this word: the overhang that counts is that of
     // the glyph before it.
     if (previousGlyphEnd) fill.overhang = overhangBefore(*previousGlyphEnd);

@@ -12,8 +12,8 @@
 //     break is a line break, so the editor inserts '\n' (its text has no
 //     U+2028 at all: a paste turns it into '\n').
 //   - Dragging a selection away: QDrag runs a loop of its own, which these
-//     steps cannot drive; PlainTextEditorTest covers moving and copying a
-//     dragged selection with drop events.
+//     steps cannot drive; DragTest drags for real, side by side, on Qt's
+//     minimal platform, whose drag and drop runs in the process.
 //   - Characters drawn from a fallback font (emoji, Thai, Hebrew here): Qt
 //     makes the row that holds one as tall as that font's line, the editor
 //     keeps every row the same height, so clicks and page steps would land
