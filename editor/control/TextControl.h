@@ -139,6 +139,7 @@ private:
     void setCursorPosition(qsizetype position, bool keepAnchor = false);
     void selectLineAt(qsizetype position);
     void selectWordAt(qsizetype position);
+    bool keepClickedSelection(const TextDocument::ClickedSelection& clicked, qsizetype position);
     void extendByWords(qsizetype position, qreal x);
     void extendByLines(qsizetype position);
     std::optional<TextDocument::ClickedSelection> clickedSelection() const;

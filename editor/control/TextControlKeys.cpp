@@ -14,7 +14,7 @@ namespace hexquill {
 struct TextControl::KeyCommand {
     QKeySequence::StandardKey key;
     Command command;
-    bool keepAnchor = false;
+    bool keepAnchor;
 };
 
 // In the order QPlainTextEdit and QWidgetTextControl try them.
@@ -23,12 +23,12 @@ std::span<const TextControl::KeyCommand> TextControl::keyCommands() {
     static constexpr KeyCommand kCommands[] = {
         {Key::SelectPreviousPage, Command::PageUp, true},
         {Key::SelectNextPage, Command::PageDown, true},
-        {Key::MoveToPreviousPage, Command::PageUp},
-        {Key::MoveToNextPage, Command::PageDown},
-        {Key::SelectAll, Command::SelectAll},
-        {Key::Copy, Command::Copy},
-        {Key::MoveToNextChar, Command::Right},
-        {Key::MoveToPreviousChar, Command::Left},
+        {Key::MoveToPreviousPage, Command::PageUp, false},
+        {Key::MoveToNextPage, Command::PageDown, false},
+        {Key::SelectAll, Command::SelectAll, false},
+        {Key::Copy, Command::Copy, false},
+        {Key::MoveToNextChar, Command::Right, false},
+        {Key::MoveToPreviousChar, Command::Left, false},
         {Key::SelectNextChar, Command::Right, true},
         {Key::SelectPreviousChar, Command::Left, true},
         {Key::SelectNextWord, Command::WordRight, true},
@@ -41,34 +41,34 @@ std::span<const TextControl::KeyCommand> TextControl::keyCommands() {
         {Key::SelectEndOfDocument, Command::End, true},
         {Key::SelectPreviousLine, Command::Up, true},
         {Key::SelectNextLine, Command::Down, true},
-        {Key::MoveToNextWord, Command::WordRight},
-        {Key::MoveToPreviousWord, Command::WordLeft},
-        {Key::MoveToEndOfBlock, Command::BlockEnd},
-        {Key::MoveToStartOfBlock, Command::BlockStart},
-        {Key::MoveToNextLine, Command::Down},
-        {Key::MoveToPreviousLine, Command::Up},
-        {Key::MoveToStartOfLine, Command::LineStart},
-        {Key::MoveToEndOfLine, Command::LineEnd},
-        {Key::MoveToStartOfDocument, Command::Start},
-        {Key::MoveToEndOfDocument, Command::End},
-        {Key::InsertParagraphSeparator, Command::NewLine},
-        {Key::InsertLineSeparator, Command::NewLine},
-        {Key::Undo, Command::Undo},
-        {Key::Redo, Command::Redo},
-        {Key::Cut, Command::Cut},
-        {Key::Paste, Command::Paste},
-        {Key::Delete, Command::Delete},
-        {Key::Backspace, Command::Backspace},
-        {Key::DeleteEndOfWord, Command::DeleteEndOfWord},
-        {Key::DeleteStartOfWord, Command::DeleteStartOfWord},
-        {Key::DeleteEndOfLine, Command::DeleteEndOfLine},
+        {Key::MoveToNextWord, Command::WordRight, false},
+        {Key::MoveToPreviousWord, Command::WordLeft, false},
+        {Key::MoveToEndOfBlock, Command::BlockEnd, false},
+        {Key::MoveToStartOfBlock, Command::BlockStart, false},
+        {Key::MoveToNextLine, Command::Down, false},
+        {Key::MoveToPreviousLine, Command::Up, false},
+        {Key::MoveToStartOfLine, Command::LineStart, false},
+        {Key::MoveToEndOfLine, Command::LineEnd, false},
+        {Key::MoveToStartOfDocument, Command::Start, false},
+        {Key::MoveToEndOfDocument, Command::End, false},
+        {Key::InsertParagraphSeparator, Command::NewLine, false},
+        {Key::InsertLineSeparator, Command::NewLine, false},
+        {Key::Undo, Command::Undo, false},
+        {Key::Redo, Command::Redo, false},
+        {Key::Cut, Command::Cut, false},
+        {Key::Paste, Command::Paste, false},
+        {Key::Delete, Command::Delete, false},
+        {Key::Backspace, Command::Backspace, false},
+        {Key::DeleteEndOfWord, Command::DeleteEndOfWord, false},
+        {Key::DeleteStartOfWord, Command::DeleteStartOfWord, false},
+        {Key::DeleteEndOfLine, Command::DeleteEndOfLine, false},
     };
     return kCommands;
 }
 
 const TextControl::KeyCommand* TextControl::commandFor(const QKeyEvent& event) {
     // Backspace with Shift, or with AltGr held, is Backspace still.
-    static constexpr KeyCommand kBackspace{QKeySequence::Backspace, Command::Backspace};
+    static constexpr KeyCommand kBackspace{QKeySequence::Backspace, Command::Backspace, false};
     if (event.key() == Qt::Key_Backspace && !(event.modifiers() & ~(Qt::ShiftModifier | Qt::GroupSwitchModifier))) {
         return &kBackspace;
     }

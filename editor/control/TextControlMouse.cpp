@@ -172,18 +172,25 @@ std::optional<TextDocument::ClickedSelection> TextControl::clickedSelection() co
     return TextDocument::ClickedSelection{document_.anchor(), document_.cursor(), layout_->columnOf(document_.cursor())};
 }
 
-// A drag or shift-click after a double click selects whole words; within
-// the word first selected, that word, as it was selected.
+// Within what a double or triple click selected, that selection as it was
+// made, column and all, as QWidgetTextControl sets its copy of the cursor
+// back; false elsewhere.
+bool TextControl::keepClickedSelection(const TextDocument::ClickedSelection& clicked, qsizetype position) {
+    if (position < std::min(clicked.anchor, clicked.cursor) || position > std::max(clicked.anchor, clicked.cursor)) {
+        return false;
+    }
+    const qsizetype oldCursor = document_.cursor();
+    document_.setSelection(clicked.anchor, clicked.cursor, clicked.column);
+    tellCursorSet(oldCursor);
+    return true;
+}
+
+// A drag or shift-click after a double click selects whole words.
 void TextControl::extendByWords(qsizetype position, qreal x) {
     const TextDocument::ClickedSelection word = *document_.clickedWord();
+    if (keepClickedSelection(word, position)) return;
     const qsizetype wordStart = std::min(word.anchor, word.cursor);
     const qsizetype wordEnd = std::max(word.anchor, word.cursor);
-    if (position >= wordStart && position <= wordEnd) {
-        const qsizetype oldCursor = document_.cursor();
-        document_.setSelection(word.anchor, word.cursor, word.column);
-        tellCursorSet(oldCursor);
-        return;
-    }
     const TextNavigation& navigation = document_.navigation();
     const auto start = navigation.startOfWord(position);
     if (!start) return;
@@ -200,12 +207,7 @@ void TextControl::extendByWords(qsizetype position, qreal x) {
 // A drag or shift-click after a triple click selects whole lines.
 void TextControl::extendByLines(qsizetype position) {
     const TextDocument::ClickedSelection lines = *document_.clickedLine();
-    if (position >= lines.anchor && position <= lines.cursor) {
-        const qsizetype oldCursor = document_.cursor();
-        document_.setSelection(lines.anchor, lines.cursor, lines.column);
-        tellCursorSet(oldCursor);
-        return;
-    }
+    if (keepClickedSelection(lines, position)) return;
     const TextBuffer& buffer = document_.buffer();
     const qsizetype line = buffer.lineOf(position);
     if (position < lines.cursor) {

@@ -36,14 +36,19 @@ public:
     std::string heard;
 };
 
+// A move of the cursor, as the control makes one.
+void Select(TextDocument& document, qsizetype anchor, qsizetype cursor, std::optional<qreal> column = std::nullopt) {
+    const TextDocument::CursorChange change(document);
+    document.setSelection(anchor, cursor, column);
+}
+
+std::function<void(TextDocument&)> Selecting(qsizetype anchor, qsizetype cursor, std::optional<qreal> column = std::nullopt) {
+    return [=](TextDocument& document) { Select(document, anchor, cursor, column); };
+}
+
 class TextDocumentTest : public testing::Test {
 protected:
     TextDocumentTest() { client_.document = &document_; }
-
-    void Select(qsizetype anchor, qsizetype cursor) {
-        const TextDocument::CursorChange change(document_);
-        document_.setSelection(anchor, cursor);
-    }
 
     RecordingClient client_;
     TextDocument document_{client_};
@@ -69,18 +74,13 @@ class Edits : public TextDocumentTest, public testing::WithParamInterface<EditCa
 TEST_P(Edits, LeaveTheTextTheCursorAndWhatIsHeard) {
     const EditCase& c = GetParam();
     document_.setPlainText(QStringLiteral("41 42 43"));
-    Select(8, 8);
+    Select(document_, 8, 8);
     client_.heard.clear();
     c.step(document_);
     EXPECT_EQ(document_.buffer().toString(), c.text);
     EXPECT_EQ(document_.cursor(), c.cursor);
     EXPECT_EQ(document_.anchor(), c.anchor);
     EXPECT_EQ(client_.heard, c.heard);
-}
-
-void SelectIn(TextDocument& document, qsizetype anchor, qsizetype cursor) {
-    const TextDocument::CursorChange change(document);
-    document.setSelection(anchor, cursor);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
         // untold, as after Delete or Ctrl+Backspace.
         EditCase{"ADeleteAtTheCursor",
                  [](TextDocument& d) {
-                     SelectIn(d, 0, 0);
+                     Select(d, 0, 0);
                      d.replace(0, 1, QString(), EditHistory::Kind::CharacterRemoved);
                  },
                  QStringLiteral("1 42 43"), 0, 0,
@@ -131,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"UndoOfTypingBeforeTheCursor",
                  [](TextDocument& d) {
                      d.replace(8, 8, QStringLiteral("4"), EditHistory::Kind::Typed);
-                     SelectIn(d, 8, 8);
+                     Select(d, 8, 8);
                      d.undo();
                  },
                  QStringLiteral("41 42 43"), 8, 8,
@@ -147,10 +147,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "text 8 -0 \"\" +\"4\"\ncursor from 8,8 to 9,9, moved by an edit, text changed\ncomposition\n"
                  "text 8 -1 \"4\" +\"\"\ncursor from 9,9 to 8,8, moved by an edit, text changed\n"},
         // Moves are no edits, and tell of no text.
-        EditCase{"AMove", [](TextDocument& d) { SelectIn(d, 2, 5); }, QStringLiteral("41 42 43"), 5, 2,
-                 "cursor from 8,8 to 5,2\n"},
-        EditCase{"AMoveBeyondTheText", [](TextDocument& d) { SelectIn(d, -4, 99); }, QStringLiteral("41 42 43"), 8, 0,
-                 "cursor from 8,8 to 8,0\n"}),
+        EditCase{"AMove", Selecting(2, 5), QStringLiteral("41 42 43"), 5, 2, "cursor from 8,8 to 5,2\n"},
+        EditCase{"AMoveBeyondTheText", Selecting(-4, 99), QStringLiteral("41 42 43"), 8, 0, "cursor from 8,8 to 8,0\n"}),
     [](const testing::TestParamInfo<EditCase>& info) { return std::string(info.param.name); });
 
 TEST_F(TextDocumentTest, NewTextCopiesTheOldOnlyForAListener) {
@@ -175,10 +173,7 @@ class Column : public TextDocumentTest, public testing::WithParamInterface<Colum
 
 TEST_P(Column, IsForgottenUnlessTheMoveGivesIt) {
     document_.setPlainText(QStringLiteral("41 42\n43 44"));
-    {
-        const TextDocument::CursorChange change(document_);
-        document_.setCursor(9, false, 30.0);
-    }
+    Select(document_, 9, 9, 30.0);
     ASSERT_EQ(document_.column(), 30.0);
     GetParam().step(document_);
     EXPECT_EQ(document_.column(), GetParam().column);
@@ -187,37 +182,22 @@ TEST_P(Column, IsForgottenUnlessTheMoveGivesIt) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, Column,
     testing::Values(
-        ColumnCase{"AnotherVerticalMove",
+        ColumnCase{"AnotherVerticalMove", Selecting(9, 3, 30.0), 30.0},
+        ColumnCase{"AMoveAlong", Selecting(8, 8), std::nullopt},
+        ColumnCase{"AMoveToWhereItStands", Selecting(9, 9), std::nullopt},
+        ColumnCase{"ASelection", Selecting(0, 11), std::nullopt},
+        ColumnCase{"AVerticalMoveKeepingTheAnchor",
                    [](TextDocument& d) {
                        const TextDocument::CursorChange change(d);
                        d.setCursor(3, true, 30.0);
                    },
                    30.0},
-        ColumnCase{"AMoveAlong",
-                   [](TextDocument& d) {
-                       const TextDocument::CursorChange change(d);
-                       d.setCursor(8, false);
-                   },
-                   std::nullopt},
-        ColumnCase{"AMoveToWhereItStands",
-                   [](TextDocument& d) {
-                       const TextDocument::CursorChange change(d);
-                       d.setSelection(d.anchor(), d.cursor());
-                   },
-                   std::nullopt},
-        ColumnCase{"ASelection",
-                   [](TextDocument& d) {
-                       const TextDocument::CursorChange change(d);
-                       d.setSelection(0, 11);
-                   },
-                   std::nullopt},
         ColumnCase{"AnEdit", [](TextDocument& d) { d.replace(0, 0, QStringLiteral("0"), EditHistory::Kind::Typed); },
                    std::nullopt},
         ColumnCase{"AnUndo",
                    [](TextDocument& d) {
                        d.replace(0, 0, QStringLiteral("0"), EditHistory::Kind::Typed);
-                       const TextDocument::CursorChange change(d);
-                       d.setCursor(9, false, 30.0);
+                       Select(d, 9, 9, 30.0);
                        d.undo();
                    },
                    std::nullopt},
@@ -241,7 +221,7 @@ TEST_F(TextDocumentTest, TheCursorAnInputMethodHidShowsOnceItsCompositionEnds) {
 // text ends: the client hears once, of where the cursor was before.
 TEST_F(TextDocumentTest, ChangesWithinAChangeAreToldOnceWhenItEnds) {
     document_.replace(0, 0, QStringLiteral("41 42 43"), EditHistory::Kind::Other);
-    Select(3, 3);
+    Select(document_, 3, 3);
     client_.heard.clear();
     {
         const TextDocument::CursorChange change(document_);

@@ -76,7 +76,8 @@ class ScreenReaderPlatformPlugin : public QPlatformIntegrationPlugin {
 
 public:
     QPlatformIntegration* create(const QString& key, const QStringList&) override {
-        return key == QLatin1String("screenreader") ? new ScreenReaderIntegration : nullptr;
+        if (key != QLatin1String("screenreader")) return nullptr;
+        return new ScreenReaderIntegration;
     }
 };
 
