@@ -54,6 +54,11 @@ TEST_P(QtParity, EndsAsQPlainTextEditDoes) {
     State ours = pair.ours();
     State qt = pair.qt();
     if (!c.view) ours.top = qt.top = expected.top = 0;
+    // The cases say nothing of undo; the two must only agree.
+    EXPECT_EQ(ours.undoAvailable, qt.undoAvailable);
+    EXPECT_EQ(ours.redoAvailable, qt.redoAvailable);
+    expected.undoAvailable = ours.undoAvailable = qt.undoAvailable;
+    expected.redoAvailable = ours.redoAvailable = qt.redoAvailable;
     EXPECT_EQ(test::Describe(qt), test::Describe(expected)) << "QPlainTextEdit itself";
     EXPECT_EQ(test::Describe(ours), test::Describe(expected));
 }

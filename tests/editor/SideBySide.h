@@ -74,12 +74,16 @@ struct State {
     qsizetype cursor = 0;
     qsizetype anchor = 0;
     qsizetype top = 0;  // where the row at the top of the viewport starts
+    // What undo and redo have to take, as the document says.
+    bool undoAvailable = false;
+    bool redoAvailable = false;
     bool operator==(const State&) const = default;
 };
 
 inline std::string Describe(const State& state) {
     return "cursor " + std::to_string(state.cursor) + ", anchor " + std::to_string(state.anchor) + ", top row at " +
-           std::to_string(state.top) + ", text \"" + state.text.toStdString() + '"';
+           std::to_string(state.top) + (state.undoAvailable ? ", undo" : "") + (state.redoAvailable ? ", redo" : "") +
+           ", text \"" + state.text.toStdString() + '"';
 }
 
 // The two editors, side by side.
@@ -101,7 +105,8 @@ public:
     }
 
     State ours() const {
-        return {ours_.toPlainText(), ours_.cursorPosition(), ours_.anchorPosition(), ours_.positionAt(kTopLeft)};
+        return {ours_.toPlainText(), ours_.cursorPosition(), ours_.anchorPosition(), ours_.positionAt(kTopLeft),
+                ours_.isUndoAvailable(), ours_.isRedoAvailable()};
     }
     // Presses at `position` in both, and holds the button still below
     // them until `done` holds (ten seconds at most) before letting go;
@@ -139,7 +144,8 @@ public:
         QString text = qt_.document()->toRawText();
         text.replace(QChar::ParagraphSeparator, u'\n');
         const QTextCursor cursor = qt_.textCursor();
-        return {text, cursor.position(), cursor.anchor(), qt_.cursorForPosition(kTopLeft).position()};
+        return {text, cursor.position(), cursor.anchor(), qt_.cursorForPosition(kTopLeft).position(),
+                qt_.document()->isUndoAvailable(), qt_.document()->isRedoAvailable()};
     }
 
     void run(const Step& step) {
