@@ -22,9 +22,10 @@ struct EditOrigin {
 // The editor's document, as Qt's QTextDocument with its one QTextCursor:
 // the text, the cursor and its anchor, undo, what an input method
 // composes, and the words or lines a double or triple click selected.
-// Every change of the text goes through one function, which turns every
-// kind of line break into '\n'; the cursor moves only within a
-// CursorChange, so that the client hears once of each change.
+// Every change of the text goes through one function, and what comes in,
+// an edit or new text, has every kind of line break turned into '\n'
+// first; the cursor moves only within a CursorChange, so that the client
+// hears once of each change.
 class TextDocument {
 public:
     // What the outermost CursorChange saw, when it ended.
