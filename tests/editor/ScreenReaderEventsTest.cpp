@@ -56,7 +56,6 @@ std::string Quoted(const QString& text) {
 void Record(QAccessibleEvent* event) {
     const auto spaces = [](const QString& text) { return Quoted(QString(text.size(), u' ')); };
     const auto lines = [](QString text) { return Quoted(text.replace(QChar::ParagraphSeparator, u'\n')); };
-    const std::string at = " at " + std::to_string(static_cast<QAccessibleTextCursorEvent*>(event)->cursorPosition());
     switch (event->type()) {
         case QAccessible::TextInserted: {
             const auto* inserted = static_cast<QAccessibleTextInsertEvent*>(event);
@@ -83,7 +82,9 @@ void Record(QAccessibleEvent* event) {
             break;
         }
         case QAccessible::TextCaretMoved:
-            Notices().push_back({event->object(), "caret" + at, QString()});
+            Notices().push_back({event->object(),
+                                 "caret at " + std::to_string(static_cast<QAccessibleTextCursorEvent*>(event)->cursorPosition()),
+                                 QString()});
             break;
         case QAccessible::TextSelectionChanged: {
             const auto* selected = static_cast<QAccessibleTextSelectionEvent*>(event);
