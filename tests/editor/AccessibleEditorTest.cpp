@@ -17,7 +17,6 @@
 #include "editor/PlainTextEditor.h"
 #include "tests/editor/SideBySide.h"
 #include "tests/editor/TestEditor.h"
-#include "tests/editor/TestFont.h"
 #include "tests/support/QtPrinters.h"
 
 namespace hexquill {

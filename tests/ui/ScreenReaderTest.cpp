@@ -99,7 +99,7 @@ TEST(ScreenReader, InsertThatCannotGetItsMemoryIsSaidAndTheProgramGoesOn) {
     if (!test::kAddressSpaceCanBeLimited) GTEST_SKIP() << "the sanitizer's address space cannot be limited";
     const int result = test::RunInChildProcess([] {
         int argc = 1;
-        char name[] = "hexquill_screen_reader_tests";
+        char name[] = "hexquill_screen_reader_bridge_tests";
         char* argv[] = {name, nullptr};
         Application application(argc, argv);
         PrepareApplication(application);
