@@ -9,7 +9,7 @@
 # fetches, in a cache outside the work tree (HEXQUILL_CACHE_DIR moves it).
 set -euo pipefail
 deb=$(realpath "$1")
-cache=${HEXQUILL_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/hexquill}
+cache=$("$(dirname "$0")/cache-folder.sh")
 # The release and archive of the machine's own apt configuration.
 entry=$("$(dirname "$0")/apt-sources.sh" archive)
 read -r archive release <<<"$entry"
