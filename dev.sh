@@ -18,13 +18,14 @@ test_packages=(
     clang libclang-rt-14-dev
     g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix googletest wine wine64
     xvfb xauth xdotool x11-utils imagemagick zip dbus-daemon at-spi2-core git
-    dpkg-dev lintian debootstrap
+    dpkg-dev lintian debootstrap qt6-l10n-tools
 )
-# What the Windows program needs: Debian's Qt source, translations and host tools for the
-# static Qt (Qt 6.4 generates its headers with Perl), the MinGW-w64
+# What the Windows program needs: Debian's Qt source and host tools for the
+# static Qt (Qt 6.4 generates its headers with Perl; lrelease compiles its
+# translations), the MinGW-w64
 # compilers, GoogleTest's source, and Wine on a virtual X server for its tests.
 windows_packages=(
-    cmake ninja-build qt6-base-dev qt6-base-dev-tools qt6-translations-l10n dpkg-dev perl xz-utils git zip
+    cmake ninja-build qt6-base-dev qt6-base-dev-tools qt6-l10n-tools dpkg-dev perl xz-utils git zip
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest
     wine wine64 xvfb xauth xdotool x11-utils fonts-ipafont-gothic
 )
