@@ -61,6 +61,18 @@ TEST_F(ProgramResources, ManifestAsksForLongPathsAndQtsDpiAwareness) {
     }
 }
 
+// Qt 6 runs on Windows 10 and 11 alone; the manifest claims no other.
+TEST_F(ProgramResources, ManifestNamesOnlyWindows10And11) {
+    ASSERT_NE(program_, nullptr);
+    const std::string_view manifest = Resource(MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));
+    std::size_t named = 0;
+    for (std::size_t at = manifest.find("<supportedOS"); at != std::string_view::npos;
+         at = manifest.find("<supportedOS", at + 1)) {
+        ++named;
+    }
+    EXPECT_EQ(named, 1u);
+}
+
 TEST_F(ProgramResources, IconHasA256PixelImage) {
     ASSERT_NE(program_, nullptr);
     const std::string_view group = Resource(L"MAINICON", MAKEINTRESOURCEW(14));
