@@ -43,12 +43,19 @@ dialog_found() {
     return 1
 }
 file_written() { cmp -s "$scratch/written.dat" <(printf "$1"); }
+# 「Bin出力」 is the tool button whose glyph is drawn in olive: its place is
+# found in a picture of the window, wherever the tool bar puts it.
+output_button_found() {
+    read -r button_x button_y < <(import -window "$window" -depth 8 txt:- 2>/dev/null |
+        awk -F'[,: ]+' '/#808000/ { x += $1; y += $2; n++ } END { if (n) printf "%d %d\n", x / n, y / n }') &&
+        [ -n "${button_y:-}" ]
+}
 
 wait_until window_found
+wait_until output_button_found
 xdotool windowfocus --sync "$window"
 xdotool type --delay 50 '41 42 43'
-# 「Bin出力」 is the first button of the tool bar at the window's top left.
-xdotool mousemove --window "$window" 30 20 click 1
+xdotool mousemove --window "$window" "$button_x" "$button_y" click 1
 wait_until dialog_found
 # The dialog's file name field has the focus within it.
 xdotool windowfocus --sync "$dialog"
@@ -61,7 +68,7 @@ wait_until file_written 'ABC'
 xdotool windowfocus --sync "$window"
 xdotool key End
 xdotool type --delay 50 ' 44'
-xdotool mousemove --window "$window" 30 20 click 1
+xdotool mousemove --window "$window" "$button_x" "$button_y" click 1
 wait_until dialog_found
 xdotool windowfocus --sync "$dialog"
 xdotool key Return
