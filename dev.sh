@@ -22,12 +22,13 @@ test_packages=(
 )
 # What the Windows program needs: Debian's Qt source and host tools for the
 # static Qt (Qt 6.4 generates its headers with Perl; lrelease compiles its
-# translations), the MinGW-w64
-# compilers, GoogleTest's source, and Wine on a virtual X server for its tests.
+# translations), the MinGW-w64 compilers, GoogleTest's source, and Wine on
+# a virtual X server for its tests, with ImageMagick to find a button in a
+# picture of the window, and unzip to check the release.
 windows_packages=(
     cmake ninja-build qt6-base-dev qt6-base-dev-tools qt6-l10n-tools dpkg-dev perl xz-utils git zip
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest
-    wine wine64 xvfb xauth xdotool x11-utils fonts-ipafont-gothic
+    wine wine64 xvfb xauth xdotool x11-utils imagemagick unzip fonts-ipafont-gothic
 )
 
 install_missing() {
@@ -88,11 +89,16 @@ test_windows() (
 )
 
 # The whole program for Windows: one static Hexquill.exe, linked against the
-# static Qt that windows/build-qt.sh builds once per machine. The tests and
+# static Qt that windows/build-qt.sh builds once per machine, from the
+# published Qt sources when HEXQUILL_QT_SOURCE names them. The tests and
 # the program itself run under Wine, then the release archives are made.
 test_windows_program() (
+    # The program's link, the resources rcc builds in and the archives'
+    # files all take the commit's time.
+    SOURCE_DATE_EPOCH=$(packaging/source-date.sh)
+    export SOURCE_DATE_EPOCH
     local qt
-    qt=$(windows/build-qt.sh)
+    qt=$(windows/build-qt.sh ${HEXQUILL_QT_SOURCE:+"$HEXQUILL_QT_SOURCE"})
     export WINEPREFIX=$PWD/build-windows-qt/wine WINEDEBUG=-all LC_ALL=C.UTF-8
     # Qt's offscreen platform on Windows reads fonts from one folder only: the
     # host's IPA gothic faces, which the tests measure, through drive Z:. Wine

@@ -4,8 +4,8 @@
 #   cmake -DSOURCE_DIR=<checkout> -DOUTPUT=<file> -P cmake/RecordSourceCommit.cmake
 # The file holds "<commit>", "<commit> dirty", or "none". An unpacked source
 # archive has no .git (or lies inside another checkout): its
-# SOURCE-MANIFEST.txt names the commit and each file's checksum, and a file
-# that no longer matches counts as a change.
+# SOURCE-MANIFEST.txt names the commit, its time and each file's checksum,
+# and a file that no longer matches counts as a change.
 cmake_minimum_required(VERSION 3.25)
 find_program(GIT git)
 set(record none)
@@ -26,6 +26,13 @@ elseif(EXISTS ${manifest})
     list(POP_FRONT lines first)
     if(first MATCHES "^commit ([0-9a-f]+)$")
         set(record ${CMAKE_MATCH_1})
+        # The commit's time, which the release's files take.
+        if(lines)
+            list(GET lines 0 second)
+            if(second MATCHES "^time [0-9]+$")
+                list(POP_FRONT lines)
+            endif()
+        endif()
         foreach(line IN LISTS lines)
             if(NOT line MATCHES "^([0-9a-f]+)  (.+)$")
                 set(changed TRUE)

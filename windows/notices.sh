@@ -1,28 +1,30 @@
 #!/bin/bash
-# Prints the notices of every library linked into the Windows program:
-# Qt itself, the third-party code built into the parts of Qt the program
-# links (taken from Qt's own attribution files in its source), and the
-# MinGW-w64 runtime.
+# Prints the notices of every library linked into the Windows program: Qt
+# itself, the third-party code and data inside the parts of Qt that the
+# program contains (from Qt's own attribution files), and the MinGW-w64
+# runtime. What is inside is read from the program's link map
+# (windows/linked-parts.pl), so that a part the link takes in later has its
+# notice too:
 #
-#   windows/notices.sh <qt6-base .orig.tar.xz>
+#   windows/notices.sh <Debian source folder> <link map> <Qt prefix>
+#
+# The folder is the one windows/qt-source.sh prints.
 set -euo pipefail
-tarball=$(realpath "$1")
-qt_version=$(dpkg-query -W -f='${Version}' qt6-base-dev)
+cd "$(dirname "$0")/.."
+sources=$(realpath "$1")
+map=$(realpath "$2")
+qt_prefix=$(realpath "$3")
+qt_version=$(sed -n 's/^qt6-base=//p' windows/debian-sources.txt)
+translations_version=$(sed -n 's/^qt6-translations=//p' windows/debian-sources.txt)
+upstream=${qt_version#*:}
+upstream=${upstream%%[+-]*}
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-
-# Folders of Qt Core, Gui, Widgets and the Windows platform with attribution
-# files for code that the program's configuration builds (windows/build-qt.sh):
-# not the macOS event dispatcher, the PDF writer's glyph list, Markdown,
-# JPEG, networking, Vulkan, D-Bus, X11 or the Unix process launcher.
-folders=(
-    src/3rdparty/blake2 src/3rdparty/double-conversion src/3rdparty/easing src/3rdparty/freetype
-    src/3rdparty/harfbuzz-ng src/3rdparty/icc src/3rdparty/libpng src/3rdparty/md4 src/3rdparty/md5
-    src/3rdparty/pcre2 src/3rdparty/rfc6234 src/3rdparty/sha1 src/3rdparty/sha3 src/3rdparty/tinycbor
-    src/3rdparty/zlib src/corelib/text src/corelib/tools src/gui/opengl src/gui/painting
-)
-root=qtbase-everywhere-src-${qt_version%%[+-]*}
-tar -xJf "$tarball" -C "$scratch" "${folders[@]/#/$root/}"
+dpkg-source --no-check -x "$sources"/qt6-base_*.dsc "$scratch/qtbase" >/dev/null 2>&1 || {
+    echo "could not unpack $(ls "$sources"/qt6-base_*.dsc)" >&2
+    exit 1
+}
+windows/linked-parts.pl "$map" "$qt_prefix" "$scratch/qtbase" >"$scratch/parts"
 
 cat <<HEADER
 Notices for Hexquill.exe
@@ -33,27 +35,28 @@ Hexquill is licensed under the GNU General Public License, version 3 or
 the libraries below, each under its own terms.
 
 
-Qt ${qt_version%%[+-]*} (Debian's qt6-base $qt_version)
+Qt $upstream (Debian's qt6-base $qt_version)
 ------------------------------------------------------------------------
 
 Qt Core, Qt Gui, Qt Widgets, the Windows platform plugin and the Windows
 style, linked statically, and Qt's Japanese translations (Debian's
-qt6-translations). Copyright (C) The Qt Company Ltd. and other
-contributors. Licensed under the GNU Lesser General Public License,
-version 3 (COPYING.LESSER, read together with COPYING). Qt includes the
-following third-party code.
+qt6-translations $translations_version). Copyright (C) The Qt Company Ltd.
+and other contributors. Licensed under the GNU Lesser General Public
+License, version 3 (COPYING.LESSER, read together with COPYING). Qt
+includes the following third-party code and data.
 
 HEADER
 
-cd "$scratch/$root"
-for folder in "${folders[@]}"; do
-    perl -MJSON::PP -e '
-        my ($folder) = @ARGV;
+cd "$scratch/qtbase"
+sed -n 's/^qt //p' "$scratch/parts" | perl -MJSON::PP -MFile::Basename=dirname -e '
+    while (my $line = <STDIN>) {
+        my ($attribution, $id) = split " ", $line;
+        my $folder = dirname($attribution);
         local $/;
-        open my $in, "<", "$folder/qt_attribution.json" or die "$folder: $!";
+        open my $in, "<", $attribution or die "$attribution: $!";
         my $entries = JSON::PP->new->loose->relaxed->decode(<$in>);
         $entries = [$entries] if ref $entries eq "HASH";
-        for my $entry (@$entries) {
+        for my $entry (grep { $_->{Id} eq $id } @$entries) {
             my $title = $entry->{Name} . ($entry->{Version} ? " $entry->{Version}" : "");
             print "\n$title\n", "-" x length($title), "\n\n";
             print "$entry->{Copyright}\n\n" if $entry->{Copyright};
@@ -65,10 +68,11 @@ for folder in "${folders[@]}"; do
                 print "\n", <$text>;
             }
             print "\n";
-        }' "$folder"
-done
+        }
+    }'
 
-cat <<'RUNTIME'
+if grep -q '^runtime ' "$scratch/parts"; then
+    cat <<'RUNTIME'
 
 MinGW-w64 runtime
 ------------------------------------------------------------------------
@@ -80,4 +84,5 @@ MinGW-w64 C runtime and its POSIX threads library (winpthreads) come under
 the terms below, as Debian's mingw-w64 package states them.
 
 RUNTIME
-cat /usr/share/doc/mingw-w64-x86-64-dev/copyright
+    cat /usr/share/doc/mingw-w64-x86-64-dev/copyright
+fi
