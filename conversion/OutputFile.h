@@ -31,7 +31,8 @@ public:
 
     // Creates the file, empty. A file that another program made meanwhile
     // is opened instead, its content kept: writing starts at its first
-    // byte. Nobody else may read or write it while it is open.
+    // byte. No other writer may have it while it is open; on Windows no
+    // reader either.
     static std::optional<OutputFile> create(const std::string& path);
 
     OutputFile(OutputFile&& other) noexcept : handle_(std::exchange(other.handle_, std::nullopt)) {}

@@ -31,8 +31,9 @@ public:
     std::optional<std::string> askSaveFileName() override;
     void waitForWrite(WriteProgress& write) override;
 
-    // Puts the text of a UTF-8 file into the editor. A file that cannot be
-    // read, or holds no text, leaves the editor empty and says why.
+    // Puts the text of a file into the editor, decoded as DecodeTextFile
+    // reads it. A file that cannot be read, or holds no text, leaves the
+    // editor empty and says why.
     void openFile(const QString& path);
 
 protected:

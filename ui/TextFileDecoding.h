@@ -5,7 +5,7 @@
 
 namespace hexquill {
 
-// The text of a file named on the command line: UTF-8 (with or without a
+// The text of a file opened or dropped into the editor: UTF-8 (with or without a
 // byte order mark), UTF-16 with a byte order mark, or Shift-JIS as Windows
 // writes it (code page 932) when the bytes are valid as that and not as
 // UTF-8. Null when the bytes are none of these, or hold a NUL character,
