@@ -29,11 +29,7 @@ STUB
 chmod +x "$scratch/bin/cmake"
 export PATH=$scratch/bin:$PATH STUB_CALLS=$scratch/calls
 
-failures=0
-fail() {
-    echo "FAILED: $*" >&2
-    failures=$((failures + 1))
-}
+. "$(dirname "$0")/failures.sh"
 
 # Runs the script with the given cache and archive folder; checks that its
 # standard output is exactly one line naming a complete Qt folder in that

@@ -11,11 +11,7 @@ set -euo pipefail
 script=$(realpath "$1")
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-failures=0
-fail() {
-    echo "FAILED: $*" >&2
-    failures=$((failures + 1))
-}
+. "$(dirname "$0")/failures.sh"
 
 tree=$scratch/qtbase
 prefix=$scratch/qt

@@ -12,11 +12,7 @@ set -euo pipefail
 checkout=$(realpath "$1")
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-failures=0
-fail() {
-    echo "FAILED: $*" >&2
-    failures=$((failures + 1))
-}
+. "$(dirname "$0")/failures.sh"
 
 # What the link writes down, in a repository of its own.
 record() {

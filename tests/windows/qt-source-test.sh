@@ -10,11 +10,7 @@ set -euo pipefail
 script=$(realpath "$1")
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-failures=0
-fail() {
-    echo "FAILED: $*" >&2
-    failures=$((failures + 1))
-}
+. "$(dirname "$0")/failures.sh"
 
 # Any use of apt is a failure.
 mkdir -p "$scratch/bin"

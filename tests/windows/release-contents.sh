@@ -21,11 +21,7 @@ source=$build/Hexquill-$version-source.zip
 qt_source=$build/Hexquill-$version-qt-source.tar
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-failures=0
-fail() {
-    echo "FAILED: $*" >&2
-    failures=$((failures + 1))
-}
+. "$(dirname "$0")/failures.sh"
 
 for archive in "$program" "$source" "$qt_source"; do
     [ -f "$archive" ] || fail "$(basename "$archive") is missing"

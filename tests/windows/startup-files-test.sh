@@ -23,11 +23,7 @@ machine=("$checkout" "$(realpath "$3")" "$(realpath "$4")" "$("$checkout/packagi
 # The prefix Qt was configured for, which it would read from without the
 # program's own qt.conf, is no folder to read from either.
 forbidden=("${machine[@]}" $(strings -a "$program" | sed -n 's/^qt_prfxpath=//p'))
-failures=0
-fail() {
-    echo "FAILED: $*" >&2
-    failures=$((failures + 1))
-}
+. "$(dirname "$0")/failures.sh"
 
 folder=$(mktemp -d "$WINEPREFIX/drive_c/startup-XXXXXX")
 trace=$(mktemp)
