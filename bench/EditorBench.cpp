@@ -8,19 +8,23 @@
 // Times are medians over the repetitions; the peak is the process's largest
 // resident set, beside the size of the text. The "edit" cases run once: each
 // of their keys is a median of its own, and the first key after a paste is
-// one figure.
+// one figure. The "X clipboard" cases paste what another program holds on
+// an X display (run them under xvfb-run), in turns with their peers.
 
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QKeyEvent>
+#include <QPlainTextEdit>
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -33,6 +37,7 @@
 
 #include "editor/PlainTextEditor.h"
 #include "ui/Application.h"
+#include "tests/support/ClipboardOwner.h"
 #include "ui/MainWindow.h"
 
 namespace {
@@ -68,11 +73,19 @@ QString Repeat(const QString& unit, qsizetype characters) {
     return text;
 }
 
+// Short lines with every line end a paste may bring: CR LF, LF, CR and
+// U+2028, 16 characters in 18 bytes of UTF-8.
+QString ShortLines(qsizetype characters) {
+    return Repeat(QStringLiteral("41 42\r\n43\n44\r45\u2028"), characters);
+}
+
 enum class Run {
     kConvert,  // paste, then write the digits out
     kEdit,     // paste, then act on the text
     kCycles,   // paste; then select all, delete, undo, redo and paste again, ten times
     kPlaces,   // paste anew for each of start, middle and end, then edit there
+    kClipboard,                // paste from another program through the X clipboard, beside hex of as many bytes
+    kClipboardInQPlainTextEdit,  // the same into a QPlainTextEdit
 };
 
 struct Case {
@@ -103,10 +116,12 @@ const Case kCases[] = {
     {"1 Mi, combining marks", [] { return Repeat(QStringLiteral("e\u0301a\u0300 "), kMiB); }, Run::kEdit},
     {"1 Mi, Thai", [] { return Repeat(QStringLiteral("\u0E20\u0E32\u0E29\u0E32\u0E44\u0E17\u0E22"), kMiB); }, Run::kEdit},
     {"1 Mi, emoji", [] { return Repeat(QStringLiteral("\U0001F600\U0001F44D\U0001F3FD "), kMiB); }, Run::kEdit},
-    // Short lines with every line end a paste may bring: CR LF, LF, CR and
-    // U+2028; as fast to paste as hex of the same size.
-    {"8 Mi, short lines, mixed ends", [] { return Repeat(QStringLiteral("41 42\r\n43\n44\r45\u2028"), 8 * kMiB); },
-     Run::kEdit},
+    // As fast to paste as hex of the same size, also from another program
+    // (15 MiB of UTF-8, beside hex of as many bytes).
+    {"8 Mi, short lines, mixed ends", [] { return ShortLines(8 * kMiB); }, Run::kEdit},
+    {"X clipboard: 15 MiB, short lines", [] { return ShortLines(15 * kMiB / 18 * 16); }, Run::kClipboard},
+    {"X clipboard: 15 MiB, QPlainTextEdit", [] { return ShortLines(15 * kMiB / 18 * 16); },
+     Run::kClipboardInQPlainTextEdit},
     {"64 MiB, ten edit cycles", [] { return MakeHex(Shape::kLinesOf32Digits, 64 * kMiB); }, Run::kCycles},
     {"edit 8 MiB lines", [] { return MakeHex(Shape::kLinesOf32Digits, 8 * kMiB); }, Run::kPlaces},
     {"edit 8 MiB solid", [] { return MakeHex(Shape::kOneSolidLine, 8 * kMiB); }, Run::kPlaces},
@@ -379,7 +394,118 @@ void RunPlaces(hexquill::PlainTextEditor* editor, const char* name, const QStrin
     }
 }
 
+// ---- Pastes from another program, through the X clipboard
+
+double MainThreadCpuMilliseconds() {
+    timespec time{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+    return static_cast<double>(time.tv_sec) * 1e3 + static_cast<double>(time.tv_nsec) / 1e6;
+}
+
+struct PasteCost {
+    double cpu = 0;   // of the main thread, in milliseconds
+    double wall = 0;  // in milliseconds
+    bool right = false;
+};
+
+QString WithLineFeeds(QString text) {
+    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+        .replace(u'\r', u'\n')
+        .replace(QChar::LineSeparator, u'\n');
+}
+
+// In a process of its own, as a fresh program: Ctrl+V into the window's
+// editor, or else into a QPlainTextEdit, until it has painted the text,
+// which must be `expected`.
+PasteCost PasteInFreshProcess(bool intoOurs, const QString& expected) {
+    int result[2];
+    if (pipe(result) != 0) std::abort();
+    const pid_t child = fork();
+    if (child == 0) {
+        close(result[0]);
+        int argc = 1;
+        char name[] = "hexquill_editor_bench";
+        char* argv[] = {name, nullptr};
+        hexquill::Application application(argc, argv);
+        hexquill::PrepareApplication(application);
+        hexquill::MainWindow window;
+        auto* editor = window.findChild<hexquill::PlainTextEditor*>(QStringLiteral("editor"));
+        QPlainTextEdit reference;
+        QWidget* target = editor;
+        if (intoOurs) {
+            window.show();
+        } else {
+            reference.setFont(editor->font());
+            reference.resize(editor->size());
+            reference.show();
+            target = &reference;
+        }
+        // Shown and idle, as a window waits for the user.
+        QElapsedTimer shown;
+        shown.start();
+        while (shown.elapsed() < 300) QApplication::processEvents(QEventLoop::AllEvents, 50);
+
+        PasteCost cost;
+        QElapsedTimer clock;
+        const double cpu = MainThreadCpuMilliseconds();
+        clock.start();
+        Press(target, QKeySequence::Paste);
+        target->repaint();
+        cost.cpu = MainThreadCpuMilliseconds() - cpu;
+        cost.wall = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        cost.right = (intoOurs ? editor->toPlainText() : reference.toPlainText()) == expected;
+        if (write(result[1], &cost, sizeof cost) != sizeof cost) std::_Exit(1);
+        std::_Exit(0);
+    }
+    close(result[1]);
+    PasteCost cost;
+    if (read(result[0], &cost, sizeof cost) != sizeof cost) cost = {};
+    close(result[0]);
+    waitpid(child, nullptr, 0);
+    return cost;
+}
+
+// The case's text and hex lines of as many bytes of UTF-8, each pasted from
+// another program in turns, each into a program started for it: the
+// window's editor, or else a QPlainTextEdit.
+void RunClipboard(const Case& benchCase, int repetitions) {
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+        std::printf("%-34s needs an X display (xvfb-run -a hexquill_editor_bench)\n", benchCase.name);
+        return;
+    }
+    const QString text = benchCase.make();
+    const QString hex = MakeHex(Shape::kLinesOf32Digits, text.toUtf8().size());
+    const QString expected[] = {hex, WithLineFeeds(text)};
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    hexquill::test::ClipboardOwner owner({hex, text});
+
+    std::vector<double> cpu[2];
+    std::vector<double> wall[2];
+    bool right = true;
+    for (int i = 0; i < repetitions; ++i) {
+        for (std::size_t t = 0; t < 2; ++t) {
+            if (!owner.own(t)) std::abort();
+            const PasteCost cost = PasteInFreshProcess(benchCase.run == Run::kClipboard, expected[t]);
+            cpu[t].push_back(cost.cpu);
+            wall[t].push_back(cost.wall);
+            right = right && cost.right;
+        }
+    }
+    std::printf("%-34s %.1f Mi characters beside hex of %.1f Mi%s\n", benchCase.name,
+                static_cast<double>(text.size()) / kMiB, static_cast<double>(hex.size()) / kMiB,
+                right ? "" : "  WRONG TEXT");
+    std::printf("%-34s main thread: hex %7.1f ms, text %7.1f ms = %4.2f x hex; wall: hex %7.1f ms, text %7.1f ms "
+                "= %4.2f x hex\n",
+                "", Median(cpu[0]), Median(cpu[1]), Median(cpu[1]) / Median(cpu[0]), Median(wall[0]), Median(wall[1]),
+                Median(wall[1]) / Median(wall[0]));
+    std::fflush(stdout);
+}
+
 void RunCase(const Case& benchCase, int repetitions) {
+    if (benchCase.run == Run::kClipboard || benchCase.run == Run::kClipboardInQPlainTextEdit) {
+        RunClipboard(benchCase, repetitions);
+        return;
+    }
     int argc = 1;
     char name[] = "hexquill_editor_bench";
     char* argv[] = {name, nullptr};
