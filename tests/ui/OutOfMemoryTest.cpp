@@ -4,14 +4,11 @@
 
 #include <QClipboard>
 #include <QMessageBox>
-#include <QSemaphore>
-#include <QThreadPool>
 #include <functional>
-#include <malloc.h>
-#include <memory>
 
 #include "tests/support/ChildProcess.h"
 #include "tests/ui/MainWindowFixture.h"
+#include "tests/ui/WindowMemoryLimit.h"
 
 namespace hexquill {
 namespace {
@@ -25,26 +22,6 @@ constexpr std::size_t kHeadroom = std::size_t{48} << 20;
 // What is left once the action fails: enough for the test's own small
 // allocations, far too little for a message box.
 constexpr std::size_t kLeftOver = std::size_t{256} << 10;
-
-// In the child: limits its address space as test::LimitAddressSpace does,
-// with one thread started in Qt's thread pool first and kept. Qt's raster
-// engine fills large areas in parts on that pool and waits for them; a
-// thread the pool had to start under the limit would fail to start, and
-// the paint would wait for ever. Whether a large paint comes after the
-// limit depends on what earlier tests left to repaint, so without this the
-// tests hung when run together, one or another each time. The two threads
-// share one heap: with a second thread, glibc retries an allocation that
-// failed in a new heap, which takes 64 MiB of address space for good.
-bool LimitAddressSpaceKeepingAPoolThread(std::size_t headroom) {
-    mallopt(M_ARENA_MAX, 1);
-    QThreadPool* pool = QThreadPool::globalInstance();
-    pool->setExpiryTimeout(-1);
-    pool->setMaxThreadCount(1);
-    const auto started = std::make_shared<QSemaphore>();
-    pool->start([started] { started->release(); });
-    started->acquire();
-    return test::LimitAddressSpace(headroom);
-}
 
 class OutOfMemory;
 
@@ -73,7 +50,7 @@ TEST_P(OutOfMemory, ShowsTheMessageAndKeepsTheText) {
         editor().setPlainText(c.before());
         c.prepare(*this);
         const QString expected = editor().toPlainText();
-        if (!LimitAddressSpaceKeepingAPoolThread(kHeadroom)) return 100;
+        if (!test::LimitAddressSpaceKeepingAPoolThread(kHeadroom)) return 100;
         const test::AddressSpaceHog hog(kLeftOver);
         QString message;
         test::RunWithModals(
@@ -131,7 +108,7 @@ TEST_F(RefusedUndo, IsTakenOnceMemoryIsBack) {
         QApplication::sendEvent(&editor(), &press);
         const QString deleted = editor().toPlainText();
         // Room for the index once the hog is gone.
-        if (!LimitAddressSpaceKeepingAPoolThread(kHeadroom + kIndexBytes)) return 100;
+        if (!test::LimitAddressSpaceKeepingAPoolThread(kHeadroom + kIndexBytes)) return 100;
         QString message;
         {
             const test::AddressSpaceHog hog(kLeftOver);
@@ -165,7 +142,7 @@ TEST_F(RefusedPaste, GivesBackWhatItTook) {
         editor().setPlainText(QStringLiteral("41 42"));
         editor().setSelection(5, 5);
         QApplication::clipboard()->setText(QString(kLines, u'\n'));
-        if (!LimitAddressSpaceKeepingAPoolThread(kIndexBytes / 2)) return 100;
+        if (!test::LimitAddressSpaceKeepingAPoolThread(kIndexBytes / 2)) return 100;
         const std::size_t before = test::AddressSpaceInUse();
         std::size_t after = 0;
         QString message;
