@@ -8,7 +8,7 @@ cd "$(dirname "$0")"
 # What building and running the program needs.
 run_packages=(
     cmake ninja-build g++ pkg-config libfontconfig-dev
-    qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n qt6-gtk-platformtheme
+    qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev libx11-dev qt6-translations-l10n qt6-gtk-platformtheme
     fonts-ipafont-gothic fonts-noto-cjk
 )
 # What the tests, the benchmarks, the Windows core and the package need.
@@ -17,7 +17,7 @@ test_packages=(
     desktop-file-utils libglib2.0-bin appstream binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
     clang libclang-rt-14-dev
     g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix googletest wine wine64
-    xvfb xauth xdotool x11-utils imagemagick zip dbus-daemon at-spi2-core git
+    xvfb xauth xdotool x11-utils xclip imagemagick zip dbus-daemon at-spi2-core git
     dpkg-dev lintian debootstrap qt6-l10n-tools
 )
 # What the Windows program needs: Debian's Qt source and host tools for the

@@ -7,6 +7,8 @@
 #include <QMimeData>
 #include <QTimerEvent>
 
+#include "editor/control/ForeignClipboard.h"
+
 namespace hexquill {
 
 TextControl::TextControl(QAbstractScrollArea& widget) : widget_(widget) {}
@@ -119,7 +121,7 @@ void TextControl::cut() {
 }
 
 void TextControl::paste() {
-    insertFromMimeData(QApplication::clipboard()->mimeData());
+    pasteFrom(QClipboard::Clipboard);
 }
 
 // As in Qt, the cursor is told of once more when the step moved it.
@@ -149,11 +151,19 @@ void TextControl::insertTyped(const QString& text) {
     document_.replace(document_.selectionStart(), document_.selectionEnd(), text, kind);
 }
 
-// A paste or a drop: plain text only, and an empty one changes nothing.
-void TextControl::insertFromMimeData(const QMimeData* data) {
-    if (data == nullptr || !data->hasText()) return;
+// Plain text only, and an empty one changes nothing, as in Qt. Another
+// program's text is read here where the platform allows, so that a paste
+// refused for want of memory gives it all back.
+void TextControl::pasteFrom(QClipboard::Mode mode) {
     document_.tryOrReportOutOfMemory([&] {
-        const QString text = data->text();
+        QString text;
+        if (std::optional<QString> foreign = ReadForeignClipboardText(mode)) {
+            text = std::move(*foreign);
+        } else if (const QMimeData* data = QApplication::clipboard()->mimeData(mode)) {
+            text = data->text();
+        } else {
+            return;
+        }
         if (!text.isEmpty()) {
             document_.replace(document_.selectionStart(), document_.selectionEnd(), text, EditHistory::Kind::Other,
                               {.pasted = true});

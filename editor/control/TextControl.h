@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QBasicTimer>
+#include <QClipboard>
 #include <QObject>
 #include <QPoint>
 #include <QVariant>
@@ -114,7 +115,7 @@ private:
 
     // Editing
     void insertTyped(const QString& text);
-    void insertFromMimeData(const QMimeData* data);
+    void pasteFrom(QClipboard::Mode mode);
     void deleteCharacter(bool forward);
     void removeTo(qsizetype position);
     void setClipboardSelection();

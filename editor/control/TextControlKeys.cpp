@@ -137,7 +137,7 @@ void TextControl::pasteByKey(const QKeyEvent& event) {
     QClipboard* clipboard = QApplication::clipboard();
     const bool selection = clipboard->supportsSelection() &&
                            event.modifiers() == (Qt::ControlModifier | Qt::ShiftModifier) && event.key() == Qt::Key_Insert;
-    insertFromMimeData(clipboard->mimeData(selection ? QClipboard::Selection : QClipboard::Clipboard));
+    pasteFrom(selection ? QClipboard::Selection : QClipboard::Clipboard);
 }
 
 void TextControl::moveByKey(Command move, bool keepAnchor) {

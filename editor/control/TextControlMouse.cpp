@@ -131,7 +131,7 @@ void TextControl::mouseReleaseEvent(QMouseEvent* event) {
     } else if (event->button() == Qt::MiddleButton && QApplication::clipboard()->supportsSelection()) {
         const TextDocument::CursorChange change(document_);
         document_.setCursor(layout_->positionAt(event->position()), false);
-        insertFromMimeData(QApplication::clipboard()->mimeData(QClipboard::Selection));
+        pasteFrom(QClipboard::Selection);
     }
     if (document_.cursor() != oldCursor) tellCursor();
 }

@@ -58,11 +58,19 @@ std::size_t AddressSpaceInUse() {
     return pages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
 }
 
+// The hard limit stays, so that the limit can be lifted again.
 bool LimitAddressSpace(std::size_t headroom) {
     const std::size_t inUse = AddressSpaceInUse();
-    if (inUse == 0) return false;
-    const auto limit = static_cast<rlim_t>(inUse + headroom);
-    const rlimit address{limit, limit};
+    rlimit address{};
+    if (inUse == 0 || ::getrlimit(RLIMIT_AS, &address) != 0) return false;
+    address.rlim_cur = static_cast<rlim_t>(inUse + headroom);
+    return ::setrlimit(RLIMIT_AS, &address) == 0;
+}
+
+bool LiftAddressSpaceLimit() {
+    rlimit address{};
+    if (::getrlimit(RLIMIT_AS, &address) != 0) return false;
+    address.rlim_cur = address.rlim_max;
     return ::setrlimit(RLIMIT_AS, &address) == 0;
 }
 

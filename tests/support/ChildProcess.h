@@ -22,6 +22,8 @@ bool DropRootPrivileges();
 // than it has mapped now, so that a larger allocation fails. Returns false
 // when the limit cannot be set.
 bool LimitAddressSpace(std::size_t headroom);
+// Takes the limit away again.
+bool LiftAddressSpaceLimit();
 
 // The bytes of address space this process has mapped.
 std::size_t AddressSpaceInUse();
