@@ -26,8 +26,7 @@ namespace hexquill {
 namespace {
 
 // 64 MiB of UTF-8, 128 MiB as the editor's text: there is room for the
-// bytes and the parts they come in (16 MiB at a time from a Qt program),
-// not for the text.
+// bytes as xclip sends them, not for the text.
 constexpr qsizetype kCharacters = qsizetype{64} << 20;
 constexpr std::size_t kHeadroom = std::size_t{112} << 20;
 // What a paste may keep of the memory it was refused.
@@ -114,7 +113,9 @@ TEST_P(RefusedClipboardPaste, GivesBackAllItTookAndSaysSoEachTime) {
                             "changed, + 3: memory stayed taken; 50: the paste with memory did not paste";
 }
 
-// Two ways of sending much text: xclip's, and a Qt program's.
+// Two ways of sending much text in increments: xclip's, of a size it does
+// not announce, in which the text grows until it is refused, and a Qt
+// program's, whose announced size has it refused before the first.
 INSTANTIATE_TEST_SUITE_P(
     Owners, RefusedClipboardPaste,
     testing::Values(Owner{"Xclip",
