@@ -86,6 +86,9 @@ enum class Run {
     kPlaces,   // paste anew for each of start, middle and end, then edit there
     kClipboard,                // paste from another program through the X clipboard, beside hex of as many bytes
     kClipboardInQPlainTextEdit,  // the same into a QPlainTextEdit
+    kPastes,   // paste at the end four times, a key at the start after each
+    kJumps,    // keys at the start, the middle and the end in turn
+    kScattered,  // keys and undo after many edits far apart
 };
 
 struct Case {
@@ -129,6 +132,12 @@ const Case kCases[] = {
     {"edit 32 MiB solid", [] { return MakeHex(Shape::kOneSolidLine, 32 * kMiB); }, Run::kPlaces},
     {"edit 128 MiB lines", [] { return MakeHex(Shape::kLinesOf32Digits, 128 * kMiB); }, Run::kPlaces},
     {"edit 128 MiB solid", [] { return MakeHex(Shape::kOneSolidLine, 128 * kMiB); }, Run::kPlaces},
+    {"edit 128 MiB lines, four pastes", [] { return MakeHex(Shape::kLinesOf32Digits, 128 * kMiB); }, Run::kPastes},
+    {"edit 512 MiB lines, four pastes", [] { return MakeHex(Shape::kLinesOf32Digits, 512 * kMiB); }, Run::kPastes},
+    {"edit 1 MiB lines, jumps", [] { return MakeHex(Shape::kLinesOf32Digits, 1 * kMiB); }, Run::kJumps},
+    {"edit 128 MiB lines, jumps", [] { return MakeHex(Shape::kLinesOf32Digits, 128 * kMiB); }, Run::kJumps},
+    {"edit 512 MiB lines, jumps", [] { return MakeHex(Shape::kLinesOf32Digits, 512 * kMiB); }, Run::kJumps},
+    {"edit 32 MiB lines, scattered", [] { return MakeHex(Shape::kLinesOf32Digits, 32 * kMiB); }, Run::kScattered},
 };
 
 struct Timings {
@@ -501,6 +510,80 @@ void RunClipboard(const Case& benchCase, int repetitions) {
     std::fflush(stdout);
 }
 
+// Pastes of the same text at the end, one after another, each followed by
+// a key at the start: as far from the paste as the text allows.
+void RunPastes(hexquill::PlainTextEditor* editor, const char* name, const QString& text) {
+    editor->clear();
+    QApplication::clipboard()->setText(text);
+    QApplication::processEvents();
+    for (int paste = 1; paste <= 4; ++paste) {
+        Press(editor, QKeySequence::MoveToEndOfDocument);
+        const double pasteTime = Milliseconds(editor, [editor] { editor->paste(); });
+        Press(editor, QKeySequence::MoveToStartOfDocument);
+        editor->repaint();
+        const double firstKey = Milliseconds(editor, [editor] { Type(editor); });
+        std::printf("%-34s paste %d: %7.1f ms, then first key at the start %.2f ms (%.0f Mi characters)\n", name, paste,
+                    pasteTime, firstKey, static_cast<double>(editor->buffer().size()) / kMiB);
+        std::fflush(stdout);
+    }
+}
+
+// A key at the start, one in the middle and one at the end, in turn: each
+// edit far from the last.
+void RunJumps(hexquill::PlainTextEditor* editor, const char* name, const QString& text) {
+    Paste(editor, text);
+    const std::function<void()> places[] = {
+        [editor] { Press(editor, QKeySequence::MoveToStartOfDocument); },
+        [editor] {
+            const qsizetype middle = editor->buffer().size() / 2;
+            editor->setSelection(middle, middle);
+        },
+        [editor] { Press(editor, QKeySequence::MoveToEndOfDocument); },
+    };
+    std::vector<double> all;
+    std::vector<double> at[std::size(places)];
+    for (int round = 0; round < kSamples; ++round) {
+        for (std::size_t place = 0; place < std::size(places); ++place) {
+            places[place]();
+            editor->repaint();
+            const double key = Milliseconds(editor, [editor] { Type(editor); });
+            at[place].push_back(key);
+            all.push_back(key);
+        }
+    }
+    std::printf("%-34s key %.2f ms: at the start %.2f, in the middle %.2f, at the end %.2f ms\n", name, Median(all),
+                Median(at[0]), Median(at[1]), Median(at[2]));
+    std::fflush(stdout);
+}
+
+// Keys, and their undo, at random places after as many edits, each at a
+// random place of its own, since the text was set. Timed as the editor
+// takes the event, without the repaint that follows, which is the same
+// after any number of edits.
+void RunScattered(hexquill::PlainTextEditor* editor, const char* name, const QString& text) {
+    editor->setPlainText(text);
+    std::mt19937 random(5);
+    const auto anywhere = [editor, &random] {
+        const auto position = static_cast<qsizetype>(random() % static_cast<std::size_t>(editor->buffer().size() + 1));
+        editor->setSelection(position, position);
+    };
+    int made = 0;
+    for (const int edits : {0, 1000, 200000}) {
+        for (; made < edits; ++made) {
+            anywhere();
+            Type(editor);
+        }
+        std::vector<double> key, undo;
+        for (int i = 0; i < kSamples; ++i) {
+            anywhere();
+            key.push_back(Milliseconds(nullptr, [editor] { Type(editor); }));
+            undo.push_back(Milliseconds(nullptr, [editor] { Press(editor, QKeySequence::Undo); }));
+        }
+        std::printf("%-34s after %6d edits: key %.4f ms, undo %.4f ms\n", name, edits, Median(key), Median(undo));
+        std::fflush(stdout);
+    }
+}
+
 void RunCase(const Case& benchCase, int repetitions) {
     if (benchCase.run == Run::kClipboard || benchCase.run == Run::kClipboardInQPlainTextEdit) {
         RunClipboard(benchCase, repetitions);
@@ -527,6 +610,18 @@ void RunCase(const Case& benchCase, int repetitions) {
     }
     if (benchCase.run == Run::kPlaces) {
         RunPlaces(editor, benchCase.name, text);
+        return;
+    }
+    if (benchCase.run == Run::kPastes) {
+        RunPastes(editor, benchCase.name, text);
+        return;
+    }
+    if (benchCase.run == Run::kJumps) {
+        RunJumps(editor, benchCase.name, text);
+        return;
+    }
+    if (benchCase.run == Run::kScattered) {
+        RunScattered(editor, benchCase.name, text);
         return;
     }
     if (benchCase.run == Run::kConvert) {
