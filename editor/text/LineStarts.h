@@ -2,26 +2,28 @@
 
 #include <QStringView>
 
-#include "editor/text/GapVector.h"
+#include "editor/text/BlockedStarts.h"
 
 namespace hexquill {
 
-// Where each line of a text starts. An edit shifts the lines after it by
-// the same amount; that shift is kept as one pending step instead of being
-// added to every later start, and is carried over only the lines between
-// one edit and the next, so an edit near the start of millions of lines
-// costs what an edit at their end does.
+// Where each line of a text starts, in blocks of lines that each know
+// where they start, so that an edit anywhere, after any other, rewrites
+// its own block and moves the starts of the blocks after it, never the
+// lines between it and the edit before.
 class LineStarts {
 public:
     LineStarts();
 
     // Always at least one line: an empty text is one empty line.
-    qsizetype count() const { return starts_.size(); }
-    qsizetype start(qsizetype line) const { return starts_[line] + (line > stepLine_ ? step_ : 0); }
+    qsizetype count() const { return starts_.count(); }
+    qsizetype start(qsizetype line) const { return starts_.start(line); }
     // The line holding `position`: the last one starting at or before it.
-    qsizetype lineOf(qsizetype position) const;
+    qsizetype lineOf(qsizetype position) const { return starts_.find(position); }
 
-    // An edit whose room is reserved: applying it cannot fail.
+    struct Line {
+        qsizetype start;
+    };
+    // An edit whose memory is had: applying it cannot fail.
     struct Edit {
         qsizetype position = 0;
         qsizetype removed = 0;
@@ -29,22 +31,18 @@ public:
         qsizetype line = 0;      // where the edit starts
         qsizetype lastLine = 0;  // where the removed text ends
         qsizetype insertedBreaks = 0;
+        BlockedStarts<Line>::Plan plan;
 
         bool changesLines() const { return lastLine > line || insertedBreaks > 0; }
     };
     // Counts the line breaks that `removed` characters at `position` being
-    // replaced by `inserted` bring, and makes room for them; throws
+    // replaced by `inserted` bring, and has the memory for them; throws
     // std::bad_alloc, with nothing changed, when memory runs out.
     Edit prepare(qsizetype position, qsizetype removed, QStringView inserted);
-    void apply(const Edit& edit);
+    void apply(Edit& edit);
 
 private:
-    void moveStepTo(qsizetype line);
-
-    // Lines after stepLine_ start step_ later than stored.
-    GapVector<qsizetype> starts_;
-    qsizetype stepLine_ = 0;
-    qsizetype step_ = 0;
+    BlockedStarts<Line> starts_;
 };
 
 }  // namespace hexquill

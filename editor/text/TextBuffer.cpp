@@ -91,7 +91,7 @@ bool TextBuffer::replace(qsizetype position, qsizetype length, const QString& wi
         pieces_.reserve(std::max(countAfter, 2 * pieces_.capacity()));
         pieceStarts_.reserve(pieces_.capacity());
     }
-    const LineStarts::Edit lineEdit = lines_.prepare(position, length, with);
+    LineStarts::Edit lineEdit = lines_.prepare(position, length, with);
 
     lines_.apply(lineEdit);
     const auto eraseFrom = pieces_.begin() + from;

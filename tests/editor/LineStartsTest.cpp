@@ -1,8 +1,8 @@
 // The line index as tables of edits, each checked after every edit against
 // the line starts found by walking the text: edits at the ends and in the
-// middle, the pending step carried on and back, also over the gap where
-// the last lines were inserted, and lines removed and added by the
-// thousand.
+// middle, each further on or further back than the one before, also past
+// lines just inserted, lines removed and added by the thousand, and across
+// blocks of them.
 
 #include <gtest/gtest.h>
 
@@ -39,7 +39,7 @@ std::vector<qsizetype> StartsOf(const QString& text) {
 
 // Applies `edit` to both, the index through prepare and apply.
 void Replace(LineStarts& lines, QString& text, const Edit& edit) {
-    const LineStarts::Edit prepared = lines.prepare(edit.position, edit.removed, edit.inserted);
+    LineStarts::Edit prepared = lines.prepare(edit.position, edit.removed, edit.inserted);
     EXPECT_EQ(prepared.changesLines(), edit.changesLines);
     lines.apply(prepared);
     text.replace(edit.position, edit.removed, edit.inserted);
@@ -77,26 +77,31 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, LineStartsEdits,
     testing::Values(
         LinesCase{"EmptyTextIsOneLine", QString(), {{0, 0, QStringLiteral("4"), false}, {0, 1, QString(), false}}},
-        LinesCase{"EditsInTheLastLineCarryNoStep", kTenLines,
+        LinesCase{"EditsInTheLastLine", kTenLines,
                   {{28, 0, QStringLiteral("9999"), false}, {33, 1, QString(), false}, {31, 0, QStringLiteral("\n"), true}}},
         LinesCase{"EditsAtTheStart", kTenLines,
                   {{0, 0, QStringLiteral("x"), false}, {0, 0, QStringLiteral("\n"), true}, {0, 2, QString(), true}}},
-        // A step left at an edit's line is carried to the next edit's line:
-        // on over the lines between, then back over them.
-        LinesCase{"StepCarriedOn", kTenLines,
+        // Each edit moves the lines after it, those between it and the
+        // edit before too.
+        LinesCase{"EditsFurtherOn", kTenLines,
                   {{4, 0, QStringLiteral("1111"), false}, {20, 1, QString(), false}, {28, 0, QStringLiteral("8"), false}}},
-        LinesCase{"StepCarriedBack", kTenLines,
+        LinesCase{"EditsFurtherBack", kTenLines,
                   {{25, 0, QStringLiteral("888"), false}, {4, 1, QString(), false}, {1, 0, QStringLiteral("00"), false}}},
-        // Lines inserted at line 2 leave the gap after them; the step of
-        // an edit further down is carried back over it.
-        LinesCase{"StepCarriedBackOverTheGap", kTenLines,
+        // Lines inserted at line 2, then edits after them and before them.
+        LinesCase{"EditsAroundInsertedLines", kTenLines,
                   {{6, 0, QStringLiteral("a\nb\nc\n"), true}, {30, 0, QStringLiteral("777"), false},
                    {1, 0, QStringLiteral("0"), false}, {37, 0, QStringLiteral("9\n9"), true}}},
         LinesCase{"LinesRemovedAndAdded", kTenLines,
                   {{3, 12, QString(), true}, {3, 0, QStringLiteral("x\ny\nz\nw\n"), true}, {5, 9, QStringLiteral("\n"), true}}},
         LinesCase{"ThousandsOfLines", QStringLiteral("41\n").repeated(3000),
                   {{3000, 3000, QString(), true}, {0, 0, QStringLiteral("\n").repeated(5000), true},
-                   {8000, 10, QStringLiteral("4"), true}, {6, 6, QStringLiteral("ab"), true}}}),
+                   {8000, 10, QStringLiteral("4"), true}, {6, 6, QStringLiteral("ab"), true}}},
+        // Blocks of lines: removed across several, one split into several
+        // by a paste, a key at the start moving all, and nearly all removed.
+        LinesCase{"LinesInBlocks", QStringLiteral("4\n").repeated(40000),
+                  {{10001, 40001, QString(), true}, {3, 0, QStringLiteral("\n").repeated(20000), true},
+                   {16386, 1, QStringLiteral("x\n"), true}, {0, 0, QStringLiteral("0"), false},
+                   {60000, 0, QStringLiteral("\n"), true}, {1, 59000, QString(), true}}}),
     [](const testing::TestParamInfo<LinesCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
