@@ -2,6 +2,7 @@
 
 #include <QtGlobal>
 #include <algorithm>
+#include <new>
 #include <type_traits>
 #include <vector>
 
@@ -133,6 +134,10 @@ typename BlockedStarts<Entry, BlockMax>::Plan BlockedStarts<Entry, BlockMax>::pl
     }
     plan.entries = entries;
     const qsizetype made = BlocksFor(entries);
+    // Asked for in one piece first, which a refusal leaves as it was: the
+    // blocks, asked for one at a time, would grow the heap up to the
+    // refusal, and what the refusal itself takes would keep it grown.
+    if (made > 1) ::operator delete(::operator new(static_cast<std::size_t>(entries) * sizeof(Entry)));
     plan.made.resize(static_cast<std::size_t>(made));
     for (qsizetype block = 0; block < made; ++block) {
         plan.made[static_cast<std::size_t>(block)].reserve(static_cast<std::size_t>(ShareOf(entries, made, block)));
