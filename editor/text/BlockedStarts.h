@@ -42,6 +42,34 @@ public:
         return firsts_[block] + (after - entries.begin()) - 1;
     }
 
+    // Calls `f` with each entry from `index` on, in order, its start counted
+    // from the text's, until `f` says false.
+    template <typename F>
+    void visit(qsizetype index, F f) const {
+        if (index >= count_) return;
+        for (std::size_t block = blockOf(index); block < blocks_.size(); ++block) {
+            const std::vector<Entry>& entries = blocks_[block];
+            for (auto i = static_cast<std::size_t>(std::max<qsizetype>(0, index - firsts_[block])); i < entries.size(); ++i) {
+                Entry entry = entries[i];
+                entry.start += bases_[block];
+                if (!f(entry)) return;
+            }
+        }
+    }
+
+    // Leaves `only`, in the room of the first block, so that it needs no
+    // memory; there must be an entry.
+    void assign(const Entry& only) noexcept {
+        blocks_.resize(1);
+        bases_.resize(1);
+        firsts_.resize(1);
+        blocks_.front().assign(1, only);
+        blocks_.front().front().start = 0;
+        bases_.front() = only.start;
+        firsts_.front() = 0;
+        count_ = 1;
+    }
+
     // How entries [first, last) give way to `count` new ones, with the
     // memory for it had beforehand; nothing else may change before it is
     // applied.

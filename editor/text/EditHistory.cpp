@@ -17,48 +17,6 @@ qsizetype EditHistory::bytesOf(const Step& step) {
     return (step.edit.removed.size() + step.edit.inserted.size()) * static_cast<qsizetype>(sizeof(QChar));
 }
 
-std::vector<EditHistory::Run> EditHistory::replaceOrigins(std::vector<Run>& origins, qsizetype position,
-                                                          qsizetype length, const std::vector<Run>& with) {
-    // Splits the runs so that `at` falls between two; returns the index of
-    // the run that starts there.
-    const auto splitAt = [&origins](qsizetype at) {
-        qsizetype start = 0;
-        for (std::size_t i = 0; i < origins.size(); ++i) {
-            if (start == at) return i;
-            if (at < start + origins[i].length) {
-                const Run tail{start + origins[i].length - at, origins[i].origin + (at - start)};
-                origins[i].length = at - start;
-                origins.insert(origins.begin() + static_cast<std::ptrdiff_t>(i) + 1, tail);
-                return i + 1;
-            }
-            start += origins[i].length;
-        }
-        return origins.size();
-    };
-    const std::size_t first = splitAt(position);
-    const std::size_t last = splitAt(position + length);
-    const auto begin = origins.begin() + static_cast<std::ptrdiff_t>(first);
-    std::vector<Run> replaced(begin, origins.begin() + static_cast<std::ptrdiff_t>(last));
-    const auto kept = origins.erase(begin, origins.begin() + static_cast<std::ptrdiff_t>(last));
-    origins.insert(kept, with.begin(), with.end());
-    coalesce(origins);
-    coalesce(replaced);
-    return replaced;
-}
-
-void EditHistory::coalesce(std::vector<Run>& runs) {
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < runs.size(); ++i) {
-        if (runs[i].length == 0) continue;
-        if (kept > 0 && runs[kept - 1].origin + runs[kept - 1].length == runs[i].origin) {
-            runs[kept - 1].length += runs[i].length;
-        } else {
-            runs[kept++] = runs[i];
-        }
-    }
-    runs.resize(kept);
-}
-
 bool EditHistory::continuesTyping(const Step& last, const TextEdit& edit) const {
     const TextEdit& previous = last.edit;
     if (last.kind == Kind::CharacterRemoved || previous.inserted.isEmpty() || previous.inserted.endsWith(u'\n')) return false;
@@ -93,7 +51,9 @@ void EditHistory::record(TextEdit edit, Kind kind, qsizetype textSize) {
 
     std::vector<Run> inserted;
     if (!edit.inserted.isEmpty()) inserted.push_back({edit.inserted.size(), nextOrigin_});
-    const std::vector<Run> removed = replaceOrigins(origins_, edit.position, edit.removed.size(), inserted);
+    const std::vector<Run> removed = origins_.runs(edit.position, edit.removed.size());
+    CharacterOrigins::Replacement originsChange = origins_.prepare(edit.position, edit.removed.size(), inserted);
+    origins_.apply(originsChange);
 
     bool merged = false;
     if (!done_.empty()) {
@@ -131,8 +91,7 @@ void EditHistory::dropBeyond(qsizetype budget) {
 void EditHistory::clear(qsizetype textSize) {
     done_.clear();
     undone_.clear();
-    origins_.clear();
-    if (textSize > 0) origins_.push_back({textSize, nextOrigin_});
+    origins_.reset(textSize, nextOrigin_);
     nextOrigin_ += textSize;
     bytes_ = 0;
 }
@@ -146,14 +105,14 @@ std::optional<EditHistory::PendingStep> EditHistory::prepare(std::vector<Step>& 
     if (from.empty()) return std::nullopt;
     const Step& step = from.back();
     const QString& goes = undoing ? step.edit.inserted : step.edit.removed;
-    std::vector<Run> originsAfter = origins_;
-    replaceOrigins(originsAfter, step.edit.position, goes.size(), undoing ? step.removed : step.inserted);
+    CharacterOrigins::Replacement originsChange =
+        origins_.prepare(step.edit.position, goes.size(), undoing ? step.removed : step.inserted);
     if (to.size() == to.capacity()) to.reserve(2 * to.size() + 1);
-    return PendingStep(from, to, origins_, std::move(originsAfter));
+    return PendingStep(from, to, origins_, std::move(originsChange));
 }
 
 void EditHistory::PendingStep::commit() noexcept {
-    *origins_ = std::move(originsAfter_);
+    origins_->apply(originsChange_);
     to_->push_back(std::move(from_->back()));
     from_->pop_back();
 }

@@ -4,6 +4,8 @@
 #include <optional>
 #include <vector>
 
+#include "editor/text/CharacterOrigins.h"
+
 namespace hexquill {
 
 // One undo step: at `position`, `removed` gave way to `inserted`.
@@ -72,11 +74,7 @@ public:
     qsizetype size() const { return bytes_; }
 
 private:
-    // A run of characters that entered the store together.
-    struct Run {
-        qsizetype length = 0;
-        qint64 origin = 0;
-    };
+    using Run = CharacterOrigins::Run;
     struct Step {
         TextEdit edit;
         Kind kind = Kind::Other;
@@ -87,18 +85,12 @@ private:
     std::optional<PendingStep> prepare(std::vector<Step>& from, std::vector<Step>& to, bool undoing);
     bool continuesTyping(const Step& last, const TextEdit& edit) const;
     bool mergeRemoved(Step& last, const TextEdit& edit, const std::vector<Run>& removed);
-    // Replaces the origins of `length` characters at `position` in
-    // `origins`; returns the replaced ones.
-    static std::vector<Run> replaceOrigins(std::vector<Run>& origins, qsizetype position, qsizetype length,
-                                           const std::vector<Run>& with);
-    // Joins neighbouring runs that are neighbours in the store too.
-    static void coalesce(std::vector<Run>& runs);
     void dropBeyond(qsizetype budget);
     static qsizetype bytesOf(const Step& step);
 
     std::vector<Step> done_;
     std::vector<Step> undone_;
-    std::vector<Run> origins_;  // of the text, in order
+    CharacterOrigins origins_;  // of the text
     qint64 nextOrigin_ = 0;
     qsizetype bytes_ = 0;
 };
@@ -111,14 +103,14 @@ public:
 
 private:
     friend class EditHistory;
-    PendingStep(std::vector<Step>& from, std::vector<Step>& to, std::vector<Run>& origins,
-                std::vector<Run> originsAfter)
-        : from_(&from), to_(&to), origins_(&origins), originsAfter_(std::move(originsAfter)) {}
+    PendingStep(std::vector<Step>& from, std::vector<Step>& to, CharacterOrigins& origins,
+                CharacterOrigins::Replacement originsChange)
+        : from_(&from), to_(&to), origins_(&origins), originsChange_(std::move(originsChange)) {}
 
     std::vector<Step>* from_;
     std::vector<Step>* to_;  // with room for the step
-    std::vector<Run>* origins_;
-    std::vector<Run> originsAfter_;
+    CharacterOrigins* origins_;
+    CharacterOrigins::Replacement originsChange_;
 };
 
 }  // namespace hexquill
