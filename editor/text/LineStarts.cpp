@@ -1,6 +1,6 @@
 #include "editor/text/LineStarts.h"
 
-#include <algorithm>
+#include "editor/text/LineBreaks.h"
 
 namespace hexquill {
 
@@ -10,7 +10,7 @@ LineStarts::LineStarts() {
 }
 
 LineStarts::Edit LineStarts::prepare(qsizetype position, qsizetype removed, QStringView inserted) {
-    const auto breaks = static_cast<qsizetype>(std::count(inserted.begin(), inserted.end(), u'\n'));
+    const qsizetype breaks = CountLineBreaks(inserted);
     const qsizetype line = lineOf(position);
     const qsizetype lastLine = lineOf(position + removed);
     // The first line stays whatever the edit; those after it within the
@@ -19,12 +19,9 @@ LineStarts::Edit LineStarts::prepare(qsizetype position, qsizetype removed, QStr
 }
 
 void LineStarts::apply(Edit& edit) {
-    const char16_t* const begin = edit.inserted.utf16();
-    const char16_t* c = begin;
-    starts_.apply(edit.plan, edit.inserted.size() - edit.removed, [&c, begin, &edit] {
-        while (*c != u'\n') ++c;
-        return Line{edit.position + 1 + (c++ - begin)};
-    });
+    LineBreakFinder lineBreaks(edit.inserted);
+    starts_.apply(edit.plan, edit.inserted.size() - edit.removed,
+                  [&lineBreaks, &edit] { return Line{edit.position + 1 + lineBreaks.next()}; });
 }
 
 }  // namespace hexquill
