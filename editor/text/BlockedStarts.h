@@ -83,6 +83,7 @@ public:
         bool inPlace = false;  // in the one block, which has room for them
         qsizetype entries = 0;  // else in the blocks made, each with its room
         std::vector<std::vector<Entry>> made;
+        std::vector<qsizetype> bases;  // where they start, with room for each
     };
     // Throws std::bad_alloc, with nothing changed, when memory runs out.
     Plan plan(qsizetype first, qsizetype last, qsizetype count);
@@ -167,6 +168,7 @@ typename BlockedStarts<Entry, BlockMax>::Plan BlockedStarts<Entry, BlockMax>::pl
     // refusal, and what the refusal itself takes would keep it grown.
     if (made > 1) ::operator delete(::operator new(static_cast<std::size_t>(entries) * sizeof(Entry)));
     plan.made.resize(static_cast<std::size_t>(made));
+    plan.bases.reserve(static_cast<std::size_t>(made));
     for (qsizetype block = 0; block < made; ++block) {
         plan.made[static_cast<std::size_t>(block)].reserve(static_cast<std::size_t>(ShareOf(entries, made, block)));
     }
@@ -210,33 +212,36 @@ template <typename Next>
 void BlockedStarts<Entry, BlockMax>::applyMade(Plan& plan, qsizetype shift, Next& next) {
     std::vector<std::vector<Entry>>& made = plan.made;
     const auto blocksMade = static_cast<qsizetype>(made.size());
-    // The entries go into the new blocks in order, their starts counted from
-    // the text's start until each block has its own.
+    // The entries go into the new blocks in order, each block starting where
+    // its first entry does.
     std::size_t into = 0;
     qsizetype room = blocksMade > 0 ? ShareOf(plan.entries, blocksMade, 0) : 0;
-    const auto put = [&](const Entry& entry) {
+    const auto put = [&](Entry entry) {
         if (room == 0) room = ShareOf(plan.entries, blocksMade, static_cast<qsizetype>(++into));
+        if (made[into].empty()) plan.bases.push_back(entry.start);
+        entry.start -= plan.bases.back();
         made[into].push_back(entry);
         --room;
     };
-    const auto putNew = [&] {
-        for (qsizetype i = 0; i < plan.count; ++i) put(next());
-    };
-    const qsizetype firstIndex = blocks_.empty() ? 0 : firsts_[plan.fromBlock];
-    qsizetype index = firstIndex;
-    for (std::size_t block = plan.fromBlock; block < plan.toBlock; ++block) {
-        for (Entry entry : blocks_[block]) {
-            if (index == plan.first) putNew();
-            entry.start += bases_[block];
-            if (index < plan.first) put(entry);
-            if (index >= plan.last) {
-                entry.start += shift;
+    // Entries [from, to) of the blocks rewritten, moved by `shift`.
+    const auto putKept = [&](qsizetype from, qsizetype to, qsizetype shift) {
+        for (std::size_t block = from < to ? blockOf(from) : blocks_.size(); block < blocks_.size(); ++block) {
+            const std::vector<Entry>& entries = blocks_[block];
+            const qsizetype first = firsts_[block];
+            const auto end = static_cast<std::size_t>(std::min(to - first, static_cast<qsizetype>(entries.size())));
+            for (auto i = static_cast<std::size_t>(std::max<qsizetype>(0, from - first)); i < end; ++i) {
+                Entry entry = entries[i];
+                entry.start += bases_[block] + shift;
                 put(entry);
             }
-            ++index;
+            if (first + static_cast<qsizetype>(entries.size()) >= to) break;
         }
-    }
-    if (index == plan.first) putNew();
+    };
+    const qsizetype firstIndex = blocks_.empty() ? 0 : firsts_[plan.fromBlock];
+    const qsizetype endIndex = blocks_.empty() ? 0 : firsts_[plan.toBlock - 1] + static_cast<qsizetype>(blocks_[plan.toBlock - 1].size());
+    putKept(firstIndex, plan.first, 0);
+    for (qsizetype i = 0; i < plan.count; ++i) put(next());
+    putKept(plan.last, endIndex, shift);
 
     const auto from = static_cast<std::ptrdiff_t>(plan.fromBlock);
     const auto to = static_cast<std::ptrdiff_t>(plan.toBlock);
@@ -244,16 +249,12 @@ void BlockedStarts<Entry, BlockMax>::applyMade(Plan& plan, qsizetype shift, Next
     bases_.erase(bases_.begin() + from, bases_.begin() + to);
     firsts_.erase(firsts_.begin() + from, firsts_.begin() + to);
     blocks_.insert(blocks_.begin() + from, std::make_move_iterator(made.begin()), std::make_move_iterator(made.end()));
-    bases_.insert(bases_.begin() + from, made.size(), 0);
+    bases_.insert(bases_.begin() + from, plan.bases.begin(), plan.bases.end());
     firsts_.insert(firsts_.begin() + from, made.size(), 0);
     qsizetype first = firstIndex;
     for (std::size_t block = plan.fromBlock; block < plan.fromBlock + made.size(); ++block) {
-        std::vector<Entry>& entries = blocks_[block];
-        const qsizetype base = entries.front().start;
-        for (Entry& entry : entries) entry.start -= base;
-        bases_[block] = base;
         firsts_[block] = first;
-        first += static_cast<qsizetype>(entries.size());
+        first += static_cast<qsizetype>(blocks_[block].size());
     }
     moveBlocksFrom(plan.fromBlock + made.size(), shift, plan.count - plan.last + plan.first);
 }
