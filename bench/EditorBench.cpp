@@ -608,20 +608,12 @@ void RunCase(const Case& benchCase, int repetitions) {
         std::fflush(stdout);
         return;
     }
-    if (benchCase.run == Run::kPlaces) {
-        RunPlaces(editor, benchCase.name, text);
-        return;
-    }
-    if (benchCase.run == Run::kPastes) {
-        RunPastes(editor, benchCase.name, text);
-        return;
-    }
-    if (benchCase.run == Run::kJumps) {
-        RunJumps(editor, benchCase.name, text);
-        return;
-    }
-    if (benchCase.run == Run::kScattered) {
-        RunScattered(editor, benchCase.name, text);
+    // The edits at places of their own, each printing its figures.
+    const std::pair<Run, void (*)(hexquill::PlainTextEditor*, const char*, const QString&)> edits[] = {
+        {Run::kPlaces, RunPlaces}, {Run::kPastes, RunPastes}, {Run::kJumps, RunJumps}, {Run::kScattered, RunScattered}};
+    for (const auto& [run, edit] : edits) {
+        if (benchCase.run != run) continue;
+        edit(editor, benchCase.name, text);
         return;
     }
     if (benchCase.run == Run::kConvert) {
