@@ -223,15 +223,15 @@ void BlockedStarts<Entry, BlockMax>::applyMade(Plan& plan, qsizetype shift, Next
         made[into].push_back(entry);
         --room;
     };
-    // Entries [from, to) of the blocks rewritten, moved by `shift`.
-    const auto putKept = [&](qsizetype from, qsizetype to, qsizetype shift) {
+    // Entries [from, to) of the blocks rewritten, moved by `by`.
+    const auto putKept = [&](qsizetype from, qsizetype to, qsizetype by) {
         for (std::size_t block = from < to ? blockOf(from) : blocks_.size(); block < blocks_.size(); ++block) {
             const std::vector<Entry>& entries = blocks_[block];
             const qsizetype first = firsts_[block];
             const auto end = static_cast<std::size_t>(std::min(to - first, static_cast<qsizetype>(entries.size())));
             for (auto i = static_cast<std::size_t>(std::max<qsizetype>(0, from - first)); i < end; ++i) {
                 Entry entry = entries[i];
-                entry.start += bases_[block] + shift;
+                entry.start += bases_[block] + by;
                 put(entry);
             }
             if (first + static_cast<qsizetype>(entries.size()) >= to) break;
