@@ -30,6 +30,7 @@
 
 #include "conversion/BinaryFileWriter.h"
 #include "conversion/HexDigits.h"
+#include "bench/ProcessStatus.h"
 
 extern char** environ;
 
@@ -184,19 +185,6 @@ double Xxd(const std::string& input, const std::string& output) {
     return SecondsOf([&] { Run({"xxd", "-r", "-p", input, output}); });
 }
 
-long StatusKiB(const char* name) {
-    std::ifstream status("/proc/self/status");
-    std::string field;
-    long kib = 0;
-    while (status >> field) {
-        if (field == name) {
-            status >> kib;
-            break;
-        }
-    }
-    return kib;
-}
-
 // Bytes held beyond the text while converting, per digit, measured in a
 // child of its own whose peak starts at what it holds with the text.
 double PeakBytesPerDigit(const std::u16string& units, const std::string& output, std::size_t digits) {
@@ -207,9 +195,10 @@ double PeakBytesPerDigit(const std::u16string& units, const std::string& output,
         // Memory freed by earlier runs would be taken again unseen.
         ::malloc_trim(0);
         std::ofstream("/proc/self/clear_refs") << "5";
-        const long before = StatusKiB("VmRSS:");
+        const long before = hexquill::bench::StatusKiB("VmRSS:");
         ConvertAsTheCommandDoes(units, output);
-        const double perDigit = static_cast<double>(StatusKiB("VmHWM:") - before) * 1024 / static_cast<double>(digits);
+        const double perDigit =
+            static_cast<double>(hexquill::bench::StatusKiB("VmHWM:") - before) * 1024 / static_cast<double>(digits);
         [[maybe_unused]] const auto written = ::write(pipeEnds[1], &perDigit, sizeof perDigit);
         std::_Exit(0);
     }

@@ -26,7 +26,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <random>
 #include <string>
@@ -39,6 +38,7 @@
 #include "ui/Application.h"
 #include "tests/support/ClipboardOwner.h"
 #include "ui/MainWindow.h"
+#include "bench/ProcessStatus.h"
 
 namespace {
 
@@ -275,26 +275,12 @@ void PrintResponsiveness(hexquill::PlainTextEditor* editor) {
                 query(QAccessible::LineBoundary));
 }
 
-// A figure of /proc/self/status, in KiB.
-long StatusKiB(const std::string& name) {
-    std::ifstream status("/proc/self/status");
-    std::string field;
-    long kib = 0;
-    while (status >> field) {
-        if (field == name) {
-            status >> kib;
-            break;
-        }
-    }
-    return kib;
-}
-
 long PeakResidentKiB() {
-    return StatusKiB("VmHWM:");
+    return hexquill::bench::StatusKiB("VmHWM:");
 }
 
 long ResidentKiB() {
-    return StatusKiB("VmRSS:");
+    return hexquill::bench::StatusKiB("VmRSS:");
 }
 
 // What the window does while nobody touches it, and the keys and clicks
