@@ -9,6 +9,7 @@
 #include <QStyleOption>
 
 #include "editor/AccessibleEditor.h"
+#include "editor/IbusCursorRectangle.h"
 #include "editor/control/InputRules.h"
 
 namespace hexquill {
@@ -185,7 +186,8 @@ void PlainTextEditor::keyPressEvent(QKeyEvent* event) {
 
 // The widget's own answers, as QPlainTextEdit's; the rest are the
 // control's, with boxes and points moved between the widget and its
-// viewport.
+// viewport, and the cursor's box as ibus needs it where Qt leaves out the
+// scale.
 QVariant PlainTextEditor::inputMethodQuery(Qt::InputMethodQuery query) const {
     return inputMethodQuery(query, QVariant());
 }
@@ -209,7 +211,9 @@ QVariant PlainTextEditor::inputMethodQuery(Qt::InputMethodQuery query, QVariant 
         argument = argument.toPointF().isNull() ? QVariant() : QVariant(argument.toPointF() - offset);
     }
     const QVariant answer = control_.inputMethodQuery(query, argument);
-    return answer.userType() == QMetaType::QRectF ? QVariant(answer.toRectF().translated(offset)) : answer;
+    if (answer.userType() != QMetaType::QRectF) return answer;
+    const QRectF box = answer.toRectF().translated(offset);
+    return query == Qt::ImCursorRectangle ? IbusCursorRectangle(*this, box) : box;
 }
 
 // While the button is held outside the viewport, the view keeps scrolling:
