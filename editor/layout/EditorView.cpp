@@ -195,6 +195,10 @@ std::unique_ptr<QTextLayout> EditorView::layoutRow(RowRef ref) const {
     QString shown = wrapper_.shownText(row);
     shown.truncate(shownLimit(row, shown));
     auto layout = std::make_unique<QTextLayout>(shown, font_);
+    // Otherwise Qt drops the row's glyphs once it is laid out and shapes it
+    // again to draw it, looking each character up once more in every face
+    // of the font's list until one has it.
+    layout->setCacheEnabled(true);
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
     option.setTextDirection(lineDirection(ref.line));
