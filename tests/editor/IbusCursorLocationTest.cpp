@@ -4,6 +4,7 @@
 // in the screen's pixels. A stand-in for ibus's portal keeps what the
 // plug-in told it (tests/editor/ibus-portal).
 
+#include <QApplication>
 #include <QDBusInterface>
 #include <QDBusReply>
 #include <QInputMethodEvent>
@@ -12,6 +13,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <QWindow>
+#include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
@@ -36,13 +38,11 @@ std::optional<QRect> ToldToIbus() {
 // seconds: the plug-in tells it without waiting for an answer.
 std::optional<QRect> ToldToIbusOnce(const std::function<bool(const QRect&)>& expected) {
     std::optional<QRect> told;
-    const bool reached = QTest::qWaitFor(
-        [&] {
-            told = ToldToIbus();
-            return told && expected(*told);
-        },
-        5000);
-    Q_UNUSED(reached);
+    const auto done = [&] {
+        told = ToldToIbus();
+        return told && expected(*told);
+    };
+    if (!QTest::qWaitFor(done, 5000)) told = ToldToIbus();
     return told;
 }
 
@@ -64,8 +64,8 @@ public:
         window_.setCentralWidget(editor_);
         editor_->setFont(test::EditorFont());
         editor_->setPlainText(text);
-        // Away from the screen's corner, where the plug-in's mistake would
-        // otherwise cost nothing.
+        // Away from the screen's corner, so that where the window stands
+        // counts too.
         window_.setGeometry(101, 57, 492, 373);
         window_.show();
         window_.activateWindow();
