@@ -18,9 +18,8 @@
 #include "tests/support/ClipboardOwner.h"
 #include "tests/support/XclipOwner.h"
 #include "tests/ui/ModalDriver.h"
+#include "tests/ui/ProgramInChild.h"
 #include "tests/ui/WindowMemoryLimit.h"
-#include "ui/Application.h"
-#include "ui/MainWindow.h"
 
 namespace hexquill {
 namespace {
@@ -83,16 +82,9 @@ TEST_P(RefusedClipboardPaste, GivesBackAllItTookAndSaysSoEachTime) {
         // MiB, which stays, and it no longer takes the limit once a thread
         // has allocated.
         mallopt(M_ARENA_MAX, 1);
-        int argc = 1;
-        char name[] = "hexquill_clipboard_memory_tests";
-        char* argv[] = {name, nullptr};
-        Application application(argc, argv);
-        PrepareApplication(application);
-        MainWindow window;
-        application.reportOutOfMemoryIn(window);
-        window.show();
-        if (!QTest::qWaitForWindowExposed(&window)) return 100;
-        auto* editor = window.findChild<PlainTextEditor*>(QStringLiteral("editor"));
+        test::ProgramInChild program;
+        if (!QTest::qWaitForWindowExposed(&program.window())) return 100;
+        PlainTextEditor* editor = program.editor();
         const QString before = QStringLiteral("41 42");
         editor->setPlainText(before);
         editor->setSelection(before.size(), before.size());

@@ -9,6 +9,7 @@
 #include <QDBusPendingCall>
 #include <QMessageBox>
 #include <QAccessible>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <climits>
 #include <functional>
@@ -19,8 +20,7 @@
 #include "editor/PlainTextEditor.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/ui/ModalDriver.h"
-#include "ui/Application.h"
-#include "ui/MainWindow.h"
+#include "tests/ui/ProgramInChild.h"
 
 namespace hexquill {
 namespace {
@@ -98,15 +98,8 @@ private:
 TEST(ScreenReader, InsertThatCannotGetItsMemoryIsSaidAndTheProgramGoesOn) {
     if (!test::kAddressSpaceCanBeLimited) GTEST_SKIP() << "the sanitizer's address space cannot be limited";
     const int result = test::RunInChildProcess([] {
-        int argc = 1;
-        char name[] = "hexquill_screen_reader_bridge_tests";
-        char* argv[] = {name, nullptr};
-        Application application(argc, argv);
-        PrepareApplication(application);
-        MainWindow window;
-        application.reportOutOfMemoryIn(window);
-        window.show();
-        auto* editor = window.findChild<PlainTextEditor*>(QStringLiteral("editor"));
+        test::ProgramInChild program;
+        PlainTextEditor* editor = program.editor();
         editor->setPlainText(QStringLiteral("41 42"));
 
         const QString address = AccessibilityBusAddress();
