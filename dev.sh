@@ -104,7 +104,10 @@ test_windows_program() (
     # host's IPA gothic faces, which the tests measure, through drive Z:. Wine
     # hands a program the host's QT_ variables only when they are written WINEQT_.
     local fonts=WINEQT_QPA_FONTDIR=Z:/usr/share/fonts/opentype/ipafont-gothic
-    cmake -S . -B build-windows-qt -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    # A build folder made with another Qt build keeps that one's packages.
+    local fresh=()
+    grep -qF "Qt6Core_DIR:PATH=$qt/" build-windows-qt/CMakeCache.txt 2>/dev/null || fresh=(--fresh)
+    cmake "${fresh[@]}" -S . -B build-windows-qt -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
         -DQT_CHAINLOAD_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64.cmake" \
         -DCMAKE_CROSSCOMPILING_EMULATOR="env;WINEPREFIX=$WINEPREFIX;WINEDEBUG=-all;$fonts;$PWD/windows/run-under-wine.sh"
