@@ -13,7 +13,7 @@ run_packages=(
 )
 # What the tests, the benchmarks, the Windows core and the package need.
 test_packages=(
-    libgtest-dev libgmock-dev xxd python3 qt6-base-private-dev
+    libgtest-dev libgmock-dev xxd python3 qt6-base-private-dev fonts-dejavu-core
     desktop-file-utils libglib2.0-bin appstream binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
     clang libclang-rt-14-dev
     g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix googletest wine wine64

@@ -12,6 +12,7 @@
 #include <QInputMethodEvent>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTextBoundaryFinder>
 #include <functional>
 #include <optional>
 #include <sstream>
@@ -25,34 +26,75 @@
 namespace hexquill::test {
 
 enum class Kind {
-    Type, Key, Paste, Click, DoubleClick, TripleClick, ShiftClick, Drag, WordDrag, Commit, Compose, Preedit, Cancel, Reconvert
+    SetText, Type, Key, Paste, Click, DoubleClick, TripleClick, ShiftClick, Drag, WordDrag, Commit, Compose, Preedit, Cancel, Reconvert
 };
 
 struct Step {
     Kind kind = Kind::Type;
-    QString text = {};  // typed, pasted or committed
+    QString text = {};  // set, typed, pasted or committed
     Qt::Key key = Qt::Key_unknown;
     Qt::KeyboardModifiers modifiers = Qt::NoModifier;
     qsizetype position = 0;  // clicked; for a drag, where it starts; the caret in a composition
     qsizetype to = 0;        // where a drag ends
+    // A click, or a drag's end, in the right half of the character's box;
+    // else in the left.
+    bool rightHalf = false;
 };
+
+// A monospaced face whose font lacks Japanese and some marks, so that
+// they come from fallback fonts, at a size where a row holds a few dozen
+// characters.
+inline QFont MonospacedFont() {
+    QFont font(QStringLiteral("DejaVu Sans Mono"));
+    font.setPixelSize(13);
+    return font;
+}
+constexpr QSize kMonospacedSize{301, 402};
 
 inline Step Type(const char* text) { return {Kind::Type, QString::fromUtf8(text)}; }
 inline Step Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) { return {Kind::Key, {}, key, modifiers}; }
 
+// A text as it reads in a message, what cannot be told apart on sight
+// (line breaks, tabs, blanks other than the space, marks, joiners,
+// characters without a glyph of their own) written as C++ escapes.
+inline std::string Readable(const QString& text) {
+    QString readable;
+    for (const char32_t c : text.toUcs4()) {
+        const QChar::Category category = QChar::category(c);
+        const bool hidden = (QChar::isSpace(c) && c != u' ') || category == QChar::Mark_NonSpacing ||
+                            category == QChar::Mark_SpacingCombining || category == QChar::Mark_Enclosing ||
+                            category == QChar::Other_Control || category == QChar::Other_Format ||
+                            category == QChar::Other_PrivateUse;
+        if (!hidden) {
+            readable += QString::fromUcs4(&c, 1);
+        } else if (c > 0xFFFF) {
+            readable += QStringLiteral("\\U") + QString::number(c, 16).toUpper().rightJustified(8, u'0');
+        } else {
+            readable += QStringLiteral("\\u") + QString::number(c, 16).toUpper().rightJustified(4, u'0');
+        }
+    }
+    return readable.toStdString();
+}
+
 inline std::string Describe(const Step& step) {
     std::ostringstream out;
-    const std::string text = step.text.toStdString();
+    const std::string text = Readable(step.text);
+    const char* const half = step.rightHalf ? " (right half)" : "";
     switch (step.kind) {
-        case Kind::Type: out << "type \"" << text << '"'; break;
+        case Kind::SetText: out << "set the text \"" << text << '"'; break;
+        case Kind::Type:
+            out << "type \"" << text << '"';
+            // The modifiers alone read "Ctrl+Alt+".
+            if (step.modifiers != Qt::NoModifier) out << " with " << QKeySequence(step.modifiers).toString().chopped(1).toStdString();
+            break;
         case Kind::Key: out << "key " << QKeySequence(step.modifiers | step.key).toString().toStdString(); break;
         case Kind::Paste: out << "paste \"" << text << '"'; break;
-        case Kind::Click: out << "click at " << step.position; break;
-        case Kind::DoubleClick: out << "double-click at " << step.position; break;
-        case Kind::TripleClick: out << "triple-click at " << step.position; break;
-        case Kind::ShiftClick: out << "shift-click at " << step.position; break;
-        case Kind::Drag: out << "drag from " << step.position << " to " << step.to; break;
-        case Kind::WordDrag: out << "double-click at " << step.position << " and drag to " << step.to; break;
+        case Kind::Click: out << "click at " << step.position << half; break;
+        case Kind::DoubleClick: out << "double-click at " << step.position << half; break;
+        case Kind::TripleClick: out << "triple-click at " << step.position << half; break;
+        case Kind::ShiftClick: out << "shift-click at " << step.position << half; break;
+        case Kind::Drag: out << "drag from " << step.position << " to " << step.to << half; break;
+        case Kind::WordDrag: out << "double-click at " << step.position << " and drag to " << step.to << half; break;
         case Kind::Commit: out << "commit \"" << text << '"'; break;
         case Kind::Compose: out << "compose \"" << text << "\" then commit it"; break;
         case Kind::Preedit: out << "compose \"" << text << "\", caret at " << step.position << ", and go on composing"; break;
@@ -83,17 +125,17 @@ struct State {
 inline std::string Describe(const State& state) {
     return "cursor " + std::to_string(state.cursor) + ", anchor " + std::to_string(state.anchor) + ", top row at " +
            std::to_string(state.top) + (state.undoAvailable ? ", undo" : "") + (state.redoAvailable ? ", redo" : "") +
-           ", text \"" + state.text.toStdString() + '"';
+           ", text \"" + Readable(state.text) + '"';
 }
 
 // The two editors, side by side.
 class Pair {
 public:
-    explicit Pair(QSize size) {
+    explicit Pair(QSize size, const QFont& font = test::EditorFont()) {
         // Every run starts from the same clipboard.
         QApplication::clipboard()->clear();
         for (QAbstractScrollArea* editor : {static_cast<QAbstractScrollArea*>(&ours_), static_cast<QAbstractScrollArea*>(&qt_)}) {
-            editor->setFont(test::EditorFont());
+            editor->setFont(font);
             // One place on the screen: the mouse pointer is over both.
             editor->setGeometry(QRect(QPoint(0, 0), size));
             editor->show();
@@ -182,10 +224,14 @@ private:
 
     void act(const Step& step) {
         switch (step.kind) {
+            case Kind::SetText:
+                ours_.setPlainText(step.text);
+                qt_.setPlainText(step.text);
+                break;
             case Kind::Type:
                 // One key event per character, as a keyboard sends them.
                 for (const char32_t c : step.text.toUcs4()) {
-                    QKeyEvent press(QEvent::KeyPress, c == u'\t' ? Qt::Key_Tab : Qt::Key_unknown, Qt::NoModifier,
+                    QKeyEvent press(QEvent::KeyPress, c == u'\t' ? Qt::Key_Tab : Qt::Key_unknown, step.modifiers,
                                     QString::fromUcs4(&c, 1));
                     for (QWidget* editor : editors()) QApplication::sendEvent(editor, &press);
                 }
@@ -249,9 +295,10 @@ private:
     std::vector<QWidget*> editors() { return {&ours_, &qt_}; }
 
     // A point in the character's box in each editor, when both show it: a
-    // quarter of the way across, clear of the middle where a click could
-    // go either way, and at least a pixel in, clear of the glyph before.
-    std::optional<std::pair<QPoint, QPoint>> pointsOf(qsizetype position) const {
+    // quarter of the way across, or with `rightHalf` three quarters, clear
+    // of the middle where a click could go either way, and at least a pixel
+    // in from the box's edge, clear of the glyphs beside it.
+    std::optional<std::pair<QPoint, QPoint>> pointsOf(qsizetype position, bool rightHalf = false) const {
         const QString text = ours_.toPlainText();
         if (position >= text.size()) return std::nullopt;
         // Only where a character starts: a click can aim at nothing else.
@@ -266,28 +313,48 @@ private:
         cursor.setPosition(static_cast<int>(position + 1));
         const QRect right = qt_.cursorRect(cursor);
         if (ourBox.isEmpty() || left.top() != right.top()) return std::nullopt;
-        const auto into = [](int width) { return width > 1 ? std::max(1, width / 4) : 0; };
+        const auto into = [rightHalf](int width) {
+            const int quarter = width > 1 ? std::max(1, width / 4) : 0;
+            return rightHalf ? std::max(0, width - std::max(1, quarter)) : quarter;
+        };
         const QPoint ourPoint(ourBox.left() + into(ourBox.width()), ourBox.center().y());
         const QPoint qtPoint(std::min(left.left(), right.left()) + into(std::abs(right.left() - left.left())), left.center().y());
         if (!ours_.viewport()->rect().contains(ourPoint) || !qt_.viewport()->rect().contains(qtPoint)) return std::nullopt;
+        // Near a glyph that shaping drew apart from its character (a mark or
+        // a joiner from another font than the character before it) Qt puts
+        // a click at the end of the run of text it stands in: a fault of
+        // its own, and no place to aim at a character.
+        QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, text);
+        clusters.setPosition(position);
+        const qsizetype clusterStart = clusters.isAtBoundary() ? position : clusters.toPreviousBoundary();
+        clusters.setPosition(position);
+        const qsizetype clusterEnd = clusters.toNextBoundary();
+        const int landing = qt_.cursorForPosition(qtPoint).position();
+        if (landing < clusterStart || landing > clusterEnd) return std::nullopt;
         return std::pair(ourPoint, qtPoint);
     }
 
     // A press near a double-click, until the double-click interval ends,
     // is a triple-click; whether the interval has ended depends on how fast
     // the steps ran, so such presses are left out, and steps stay
-    // repeatable. Near as QPlainTextEdit measures it: from the top line.
-    QPointF fromTopLine(QPoint qtPoint) const { return QPointF(qtPoint) - qt_.contentOffset(); }
+    // repeatable. Near as each editor measures it, at its own point: from
+    // the top line, which both show in the same place.
+    std::pair<QPointF, QPointF> fromTopLine(const std::pair<QPoint, QPoint>& points) const {
+        return {QPointF(points.first) - qt_.contentOffset(), QPointF(points.second) - qt_.contentOffset()};
+    }
     bool nearLastDoubleClick(const std::pair<QPoint, QPoint>& points) const {
-        return lastDoubleClick_ &&
-               (fromTopLine(points.second) - *lastDoubleClick_).manhattanLength() < QApplication::startDragDistance();
+        if (!lastDoubleClick_) return false;
+        const auto [ours, qt] = fromTopLine(points);
+        const int near = QApplication::startDragDistance();
+        return (ours - lastDoubleClick_->first).manhattanLength() < near ||
+               (qt - lastDoubleClick_->second).manhattanLength() < near;
     }
 
     void click(const Step& step) {
-        const auto points = pointsOf(step.position);
+        const auto points = pointsOf(step.position, step.rightHalf);
         if (!points || nearLastDoubleClick(*points)) return;
         // A triple-click ends the interval; a click elsewhere does not.
-        if (step.kind == Kind::DoubleClick) lastDoubleClick_ = fromTopLine(points->second);
+        if (step.kind == Kind::DoubleClick) lastDoubleClick_ = fromTopLine(*points);
         if (step.kind == Kind::TripleClick) lastDoubleClick_.reset();
         const auto at = [&](QWidget* editor) { return editor == &ours_ ? points->first : points->second; };
         for (QWidget* editor : editors()) {
@@ -304,11 +371,15 @@ private:
 
     void drag(const Step& step) {
         const auto from = pointsOf(step.position);
-        const auto to = pointsOf(step.to);
+        const auto to = pointsOf(step.to, step.rightHalf);
         if (!from || !to || nearLastDoubleClick(*from)) return;
-        // A press on the selection would start dragging it away.
+        // A press on the selection would start dragging it away; where the
+        // press lands, which near a glyph shaping drew apart from its
+        // character may be past the character.
         const auto [selectionStart, selectionEnd] = ours_.selection();
-        if (selectionStart != selectionEnd && step.position >= selectionStart && step.position <= selectionEnd) return;
+        const qsizetype pressed = qt_.cursorForPosition(from->second).position();
+        if (selectionStart != selectionEnd && pressed >= selectionStart && pressed <= selectionEnd) return;
+        if (step.kind == Kind::WordDrag) lastDoubleClick_ = fromTopLine(*from);
         for (QWidget* editor : editors()) {
             QWidget* viewport = static_cast<QAbstractScrollArea*>(editor)->viewport();
             const QPoint start = editor == &ours_ ? from->first : from->second;
@@ -334,7 +405,7 @@ private:
 
     PlainTextEditor ours_;
     QtEditor qt_;
-    std::optional<QPointF> lastDoubleClick_;
+    std::optional<std::pair<QPointF, QPointF>> lastDoubleClick_;
 };
 
 }  // namespace hexquill::test
