@@ -159,14 +159,18 @@ qsizetype LineWrapper::cut(qsizetype line, qsizetype nominal) const {
     return found;
 }
 
-// Near `nominal`: just after a blank if there is one shortly before it, or
-// else at `nominal` itself moved back to a character boundary.
+// Near `nominal`: just after a blank and the marks on it if there is one
+// shortly before it, or else at `nominal` itself moved back to a character
+// boundary.
 qsizetype LineWrapper::findCut(qsizetype line, qsizetype nominal) const {
     const qsizetype lineStart = buffer_.lineStart(line);
     const qsizetype searchFrom = std::max(lineStart, nominal - kCutSearch);
     const QString searched = buffer_.mid(searchFrom, nominal + 1 - searchFrom);
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, searched);
     for (qsizetype p = nominal - searchFrom; p > 0; --p) {
-        if (IsBreakingBlank(searched[p - 1]) && !IsBreakingBlank(searched[p])) return searchFrom + p;
+        if (!IsBreakingBlank(searched[p - 1]) || IsBreakingBlank(searched[p])) continue;
+        characters.setPosition(p);
+        if (characters.isAtBoundary()) return searchFrom + p;
     }
     const qsizetype from = std::max(lineStart, nominal - 32);
     const qsizetype to = std::min(buffer_.lineEnd(line), nominal + 32);

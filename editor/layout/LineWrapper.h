@@ -27,8 +27,9 @@ namespace hexquill {
 // characters, each one chunk, but for a section holding Thai (whose breaks
 // Qt finds with a dictionary, slowly) or characters without width (marks,
 // zero-width spaces: a row holds them by the thousand), which is cut into
-// chunks of 4,096. A cut moves back to just after a blank where one lies
-// in the last 1,024 characters before it, and never splits a character.
+// chunks of 4,096. A cut moves back to just after a blank (and the marks
+// on it) where one lies in the last 1,024 characters before it, and never
+// splits a character.
 // Each chunk starts a row, so lines that long have a shorter row at each
 // cut; in exchange, finding any row costs at most one chunk's work.
 //

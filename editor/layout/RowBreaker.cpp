@@ -1,6 +1,8 @@
 #include "editor/layout/RowBreaker.h"
 
+#include <QHash>
 #include <QTextBoundaryFinder>
+#include <QTextLayout>
 #include <algorithm>
 #include <optional>
 
@@ -49,6 +51,25 @@ int ScriptOf(char32_t codePoint) {
         return letter ? QChar::Script_Latin : QChar::Script_Common;
     }
     return IsCombiningMark(codePoint) ? QChar::Script_Inherited : QChar::script(codePoint);
+}
+
+// How many characters of a cluster that starts with a blank Qt's layout
+// takes as blanks. Shaping makes one glyph of a blank and the marks after
+// it, and the layout takes glyphs whole, so those marks hang past the edge
+// with the blank; but a mark drawn from another font than the blank's is
+// shaped apart and starts a word. Asked of Qt's layout itself: after a
+// letter, on a line too narrow for anything, the next line starts where
+// the blanks end.
+qsizetype BlankLength(QStringView cluster, const QFont& font) {
+    QTextLayout layout(u'a' + cluster.toString(), font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    layout.createLine().setLineWidth(0);
+    const QTextLine next = layout.createLine();
+    layout.endLayout();
+    return next.isValid() ? next.textStart() - 1 : cluster.size();
 }
 
 // A stretch of a line being filled: its characters and their width.
@@ -111,6 +132,7 @@ void RowBreaker::markUnits() {
         if (!has(at, kContinuesUnit)) flags_[static_cast<std::size_t>(at)] |= kCharacterBoundary;
     }
     bool pairedFlag = false;  // regional indicators pair into flags from the first of a run
+    QHash<QStringView, qsizetype> blankLengths;
     for (qsizetype start = 0; start < size;) {
         qsizetype end = start + 1;
         while (end < size && !has(end, kCharacterBoundary)) ++end;
@@ -127,15 +149,34 @@ void RowBreaker::markUnits() {
         // A cluster of several characters (a letter and its marks, an emoji
         // sequence, a flag, a syllable) is shaped as a whole: the width of
         // its glyphs depends on each other, and a mark may even be drawn as
-        // part of its letter. A blank with marks stays a blank.
-        bool whole = false;
-        for (qsizetype i = start + 1; i < end; ++i) whole |= !has(i, kContinuesUnit);
-        if (whole && !has(start, kBlank)) {
-            flags_[static_cast<std::size_t>(start)] |= kDrawnWhole;
-            for (qsizetype i = start + 1; i < end; ++i) flags_[static_cast<std::size_t>(i)] |= kContinuesUnit;
+        // part of its letter. A blank is shaped with the marks its font
+        // draws, and what follows them as a cluster of its own.
+        qsizetype unit = start;
+        if (has(start, kBlank) && holdsSeveral(start, end)) {
+            const QStringView cluster = text_.sliced(start, end - start);
+            auto known = blankLengths.constFind(cluster);
+            if (known == blankLengths.cend()) known = blankLengths.insert(cluster, BlankLength(cluster, metrics_.font()));
+            unit = start + *known;
+            markShapedUnit(start, unit);
         }
+        markShapedUnit(unit, end);
         start = end;
     }
+}
+
+bool RowBreaker::holdsSeveral(qsizetype start, qsizetype end) const {
+    for (qsizetype i = start + 1; i < end; ++i) {
+        if (!has(i, kContinuesUnit)) return true;
+    }
+    return false;
+}
+
+// Makes [start, end) one unit, measured by shaping, where it holds several
+// code points.
+void RowBreaker::markShapedUnit(qsizetype start, qsizetype end) {
+    if (start == end || !holdsSeveral(start, end)) return;
+    flags_[static_cast<std::size_t>(start)] |= kShaped;
+    for (qsizetype i = start + 1; i < end; ++i) flags_[static_cast<std::size_t>(i)] |= kContinuesUnit;
 }
 
 // Where QTextEngine starts a new item: a new script (characters of no
@@ -194,7 +235,7 @@ qsizetype RowBreaker::unitEnd(qsizetype position) const {
 }
 
 qint64 RowBreaker::unitAdvance(qsizetype position, qsizetype end) const {
-    if (has(position, kDrawnWhole)) return metrics_.clusterAdvance(text_.sliced(position, end - position));
+    if (has(position, kShaped)) return metrics_.clusterAdvance(text_.sliced(position, end - position));
     if (end - position == 2) return metrics_.advance(QChar::surrogateToUcs4(text_[position], text_[position + 1]));
     return metrics_.advance(text_[position].unicode());
 }

@@ -37,13 +37,15 @@ private:
         kCharacterBoundary = 2,   // a grapheme cluster starts here
         kBlank = 4,               // a blank that lets a line break after it
         kTab = 8,
-        kDrawnWhole = 16,         // a cluster that shaping turns into one glyph starts here
-        kContinuesUnit = 32,      // a low surrogate, or inside a cluster drawn whole
+        kShaped = 16,             // a unit that shaping measures starts here: a cluster
+        kContinuesUnit = 32,      // a low surrogate, or inside a unit shaping measures
         kItemStart = 64,          // Qt shapes the text in items: runs of one script, tabs alone
     };
 
     void markAscii();
     void markUnits();
+    bool holdsSeveral(qsizetype start, qsizetype end) const;  // code points
+    void markShapedUnit(qsizetype start, qsizetype end);
     void markItems();
     void markBreaks(bool lettersDigitsAndSpacesOnly);
 

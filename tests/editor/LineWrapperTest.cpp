@@ -1,5 +1,6 @@
 #include "editor/layout/LineWrapper.h"
 
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <gtest/gtest.h>
 #include <random>
@@ -90,6 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
                         WrapCase{"ZeroWidthSpaces", Repeat("abc\u200bdef\u200b", 40)},
                         WrapCase{"NoBreakSpaces", Repeat("12\u00a034 ", 40)},
                         WrapCase{"CombiningMarks", Repeat("e\u0301a\u0308o\u0302 ", 40)},
+                        // A blank and the marks on it hang past the edge as one.
+                        WrapCase{"MarksOnBlanks", Repeat("0D \u0301\u0302A \u3000\u0308", 30)},
                         WrapCase{"Thai", Repeat("ภาษาไทยเป็นภาษาที่มีระดับเสียง ", 10)},
                         WrapCase{"Emoji", Repeat("\U0001F600 \U0001F468\u200D\U0001F469 ", 30)},
                         WrapCase{"Korean", Repeat("한국어 텍스트도 줄바꿈됩니다 ", 10)},
@@ -103,7 +106,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(WrapDifferential, RandomTextsWrapLikeQtLayout) {
     const char* const pieces[] = {"4F", "6C", "0D", " ", "  ", "\t", ":", "12:34", ",", "日本語", "の", "。",
                                   "a", "word", "Header:", "000000000000000000000000000000", "-", "(", ")",
-                                  "\u00a0", "\u3000", "\u200b", "e\u0301", "テキスト", "x"};
+                                  "\u00a0", "\u3000", "\u200b", "e\u0301", "テキスト", "x", " \u0301", " \u0301\u0302",
+                                  "\u3000\u0308"};
     std::mt19937 random(2026);
     for (int sample = 0; sample < 400; ++sample) {
         QString text;
@@ -221,7 +225,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<EditedText>& info) { return std::string(info.param.name); });
 
 // A line longer than a chunk is cut near each 65,536 characters, or 4,096
-// beyond ASCII, and every position belongs to exactly one row, in order.
+// beyond ASCII, and every position belongs to exactly one row, in order;
+// no row starts inside a character (the test font draws every mark here).
 struct LongLine {
     const char* name;
     QString text;
@@ -236,11 +241,15 @@ TEST_P(LongLines, ChunksCoverTheLineInOrder) {
     buffer.replace(0, 0, GetParam().text);
     LineWrapper wrapper(buffer, kNoComposition, WrapFont());
     wrapper.setWidth(484);
+    const QString text = buffer.toString();
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
     qsizetype expectedStart = 0;
     for (auto row = std::optional(LineWrapper::RowRef{}); row; row = wrapper.next(*row)) {
         const LineWrapper::Row range = wrapper.row(*row);
         ASSERT_EQ(range.start, expectedStart);
         ASSERT_LT(range.start, range.end);
+        characters.setPosition(range.start);
+        ASSERT_TRUE(characters.isAtBoundary()) << "row at " << range.start;
         ASSERT_EQ(wrapper.rowAt(range.start), *row);
         expectedStart = range.end;
     }
@@ -265,7 +274,9 @@ INSTANTIATE_TEST_SUITE_P(
         // further than its end is longer than 65,536 characters.
         LongLine{"ThaiPiecesLongerThanAChunk", QStringLiteral("41 \u0E20\u0E32\u0E29").repeated(40000)},
         LongLine{"ZeroWidthSpacesAndMarks", QString(70000, QChar(0x200B)) + QStringLiteral("e\u0301\u0300").repeated(8000) +
-                                                QStringLiteral("\U0001F44D\U0001F3FD").repeated(5000)}),
+                                                QStringLiteral("\U0001F44D\U0001F3FD").repeated(5000)},
+        // Cut after the marks on a blank, not between them and the blank.
+        LongLine{"MarksOnBlanks", QStringLiteral("41 \u0301\u0302").repeated(20000)}),
     [](const testing::TestParamInfo<LongLine>& info) { return std::string(info.param.name); });
 
 // The composition is wrapped with the text of its row: a long one near the

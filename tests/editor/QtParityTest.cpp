@@ -26,16 +26,20 @@ struct ParityCase {
     State expected;           // the top compared only when `view` is set
     bool view = false;
     QSize size = {492, 320};  // the main window's editor
+    QFont font = test::EditorFont();
 };
 
 void PrintTo(const ParityCase& c, std::ostream* os) { *os << c.name; }
 
+Step SetText(const QString& text) { return {Kind::SetText, text}; }
 Step Paste(const QString& text) { return {Kind::Paste, text}; }
 Step Press(QKeySequence::StandardKey standard) {
     const QKeyCombination keys = QKeySequence(standard)[0];
     return {Kind::Key, {}, keys.key(), keys.keyboardModifiers()};
 }
 Step Mouse(Kind kind, qsizetype position, qsizetype to = 0) { return {kind, {}, {}, {}, position, to}; }
+// A click, or a drag's end, on the right half of the character.
+Step MouseRight(Kind kind, qsizetype position, qsizetype to = 0) { return {kind, {}, {}, {}, position, to, true}; }
 
 QString Lines(int count) {
     QString text;
@@ -48,7 +52,10 @@ class QtParity : public testing::TestWithParam<ParityCase> {};
 
 TEST_P(QtParity, EndsAsQPlainTextEditDoes) {
     const ParityCase& c = GetParam();
-    Pair pair(c.size);
+    // Where the face is missing (Qt's offscreen platform on Windows knows
+    // only the fonts of one folder) Qt's own result is another.
+    if (QFontInfo(c.font).family() != c.font.family()) GTEST_SKIP() << c.font.family().toStdString() << " is missing";
+    Pair pair(c.size, c.font);
     for (const Step& step : c.steps) pair.run(step);
     State expected = c.expected;
     State ours = pair.ours();
@@ -144,6 +151,29 @@ INSTANTIATE_TEST_SUITE_P(
                    {Paste(QStringLiteral("abc \u05E9\u05DC\u05D5\u05DD")), Press(Qt::Key_Home), Press(Qt::Key_End),
                     Press(Qt::Key_Left), Press(Qt::Key_Left)},
                    {QStringLiteral("abc \u05E9\u05DC\u05D5\u05DD"), 6, 6}},
+        // A blank and the marks its font draws on it hang past a row's edge
+        // as one: Home, End and clicks find the rows Qt finds.
+        ParityCase{"ShiftHomeAfterAMarkedBlankAtTheRowEnd",
+                   {SetText(QStringLiteral("DC2E3E4910D7B5EC5399DCC18F8DF2BD62EF2")), MouseRight(Kind::Click, 22), Type(" "),
+                    Type("\u0308"), Press(Qt::Key_Home, Qt::ShiftModifier)},
+                   {QStringLiteral("DC2E3E4910D7B5EC5399DCC \u030818F8DF2BD62EF2"), 25, 25},
+                   false, test::kMonospacedSize, test::MonospacedFont()},
+        ParityCase{"ClickAfterAMarkedBlank",
+                   {SetText(QStringLiteral("32C845823FED 046DA5\n\n52\n\n23D77F294F554B5A58A1FE07E63CB03A26D5585F32D6F2B1B3E778BD"
+                                         "E0AD3B8EA656EF69ADF7C4")),
+                    MouseRight(Kind::Click, 97), Press(Qt::Key_End, Qt::ShiftModifier), Type(" "), Type("\u0308"),
+                    Mouse(Kind::Click, 100)},
+                   {QStringLiteral("32C845823FED 046DA5\n\n52\n\n23D77F294F554B5A58A1FE07E63CB03A26D5585F32D6F2B1B3E778BDE0AD3B8"
+                                   "EA656EF69A \u0308F7C4"),
+                    100, 100},
+                   false, test::kMonospacedSize, test::MonospacedFont()},
+        ParityCase{"EndAfterAMarkedBlank",
+                   {SetText(QStringLiteral("79E794A8  gqnhzapr  qceqlbxixo35A mwopxba  klopprpkCAEDF")), Type("y"),
+                    Mouse(Kind::Drag, 21, 11), Press(Qt::Key_Left), Type("\U0002000B"), Type(" "), Type("s"),
+                    Press(Qt::Key_Delete, Qt::ControlModifier), Press(QKeySequence::Undo), Type("\u0308"),
+                    Mouse(Kind::Drag, 2, 0), Press(Qt::Key_End)},
+                   {QStringLiteral("y79E794A8  \U0002000B sgqnhzapr  \u0308qceqlbxixo35A mwopxba  klopprpkCAEDF"), 26, 26},
+                   false, test::kMonospacedSize, test::MonospacedFont()},
         // The view keeps as much text on screen as there is.
         ParityCase{"DeletingToTheEndKeepsTheViewFull",
                    {Paste(Lines(60)), Press(Qt::Key_End, Qt::ControlModifier), Press(Qt::Key_Up), Press(Qt::Key_Up),
