@@ -15,7 +15,8 @@ qint64 ToUnits(qreal pixels) {
     return std::llround(pixels * GlyphMetrics::kUnit);
 }
 
-// Code points Qt lays out without drawing or advancing.
+// Code points Qt's font metrics do not print; its layout draws some of
+// them all the same.
 bool IsInvisible(char32_t codePoint) {
     return !QChar::isPrint(codePoint) || codePoint == QChar::SoftHyphen;
 }
@@ -29,8 +30,12 @@ GlyphMetrics::GlyphMetrics(const QFont& font)
 }
 
 qint64 GlyphMetrics::measure(char32_t codePoint) const {
-    if (IsInvisible(codePoint)) return 0;
-    if (QChar::requiresSurrogates(codePoint)) return ToUnits(metrics_.horizontalAdvance(QString::fromUcs4(&codePoint, 1)));
+    // Qt's metrics give a character they would not print no width; shaping,
+    // as the layout does, hides only line breaks and what Unicode says to
+    // ignore, and draws the rest (private use, controls) as glyphs.
+    if (IsInvisible(codePoint) || QChar::requiresSurrogates(codePoint)) {
+        return ToUnits(metrics_.horizontalAdvance(QString::fromUcs4(&codePoint, 1)));
+    }
     return ToUnits(metrics_.horizontalAdvance(QChar(static_cast<char16_t>(codePoint))));
 }
 

@@ -9,8 +9,9 @@
 namespace hexquill {
 
 // Widths of text in one font as Qt's text layout counts them, in 1/64 of a
-// pixel (Qt's fixed-point unit), so that sums are exact. Characters Qt does
-// not print (controls, format characters, soft hyphens) take no width.
+// pixel (Qt's fixed-point unit), so that sums are exact. Characters that
+// shaping hides (line breaks, soft hyphens, format characters Unicode says
+// to ignore) take no width; controls and private use take their glyph's.
 class GlyphMetrics {
 public:
     // Nothing fits a row narrower than this, so no measured row is wider.

@@ -172,9 +172,11 @@ bool RowBreaker::holdsSeveral(qsizetype start, qsizetype end) const {
 }
 
 // Makes [start, end) one unit, measured by shaping, where it holds several
-// code points.
+// code points or starts with a mark: Qt's font metrics give a mark of its
+// own no width, where shaping gives it its glyph's (a mark drawn from
+// another font than what stands before it is shaped on its own).
 void RowBreaker::markShapedUnit(qsizetype start, qsizetype end) {
-    if (start == end || !holdsSeveral(start, end)) return;
+    if (start == end || (!holdsSeveral(start, end) && !IsCombiningMark(CodePointAt(text_, start)))) return;
     flags_[static_cast<std::size_t>(start)] |= kShaped;
     for (qsizetype i = start + 1; i < end; ++i) flags_[static_cast<std::size_t>(i)] |= kContinuesUnit;
 }

@@ -37,7 +37,7 @@ private:
         kCharacterBoundary = 2,   // a grapheme cluster starts here
         kBlank = 4,               // a blank that lets a line break after it
         kTab = 8,
-        kShaped = 16,             // a unit that shaping measures starts here: a cluster
+        kShaped = 16,             // a unit that shaping measures starts here: a cluster, a mark alone
         kContinuesUnit = 32,      // a low surrogate, or inside a unit shaping measures
         kItemStart = 64,          // Qt shapes the text in items: runs of one script, tabs alone
     };

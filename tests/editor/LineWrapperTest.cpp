@@ -91,8 +91,10 @@ INSTANTIATE_TEST_SUITE_P(
                         WrapCase{"ZeroWidthSpaces", Repeat("abc\u200bdef\u200b", 40)},
                         WrapCase{"NoBreakSpaces", Repeat("12\u00a034 ", 40)},
                         WrapCase{"CombiningMarks", Repeat("e\u0301a\u0308o\u0302 ", 40)},
-                        // A blank and the marks on it hang past the edge as one.
-                        WrapCase{"MarksOnBlanks", Repeat("0D \u0301\u0302A \u3000\u0308", 30)},
+                        // A blank and the marks on it hang past the edge as
+                        // one; a mark from another font than the blank's (the
+                        // test font lacks U+0323) starts the next word.
+                        WrapCase{"MarksOnBlanks", Repeat("0D \u0301\u0302A \u0323B\u3000\u0308", 30)},
                         WrapCase{"Thai", Repeat("ภาษาไทยเป็นภาษาที่มีระดับเสียง ", 10)},
                         WrapCase{"Emoji", Repeat("\U0001F600 \U0001F468\u200D\U0001F469 ", 30)},
                         WrapCase{"Korean", Repeat("한국어 텍스트도 줄바꿈됩니다 ", 10)},
@@ -106,8 +108,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(WrapDifferential, RandomTextsWrapLikeQtLayout) {
     const char* const pieces[] = {"4F", "6C", "0D", " ", "  ", "\t", ":", "12:34", ",", "日本語", "の", "。",
                                   "a", "word", "Header:", "000000000000000000000000000000", "-", "(", ")",
-                                  "\u00a0", "\u3000", "\u200b", "e\u0301", "テキスト", "x", " \u0301", " \u0301\u0302",
-                                  "\u3000\u0308"};
+                                  "\u00a0", "\u3000", "\u200b", "e\u0301", "テキスト", "x", "\u0308", " \u0301",
+                                  " \u0301\u0302", "\u3000\u0308", "\t\u0301", " \u0323", " \u200d", "\ue000"};
     std::mt19937 random(2026);
     for (int sample = 0; sample < 400; ++sample) {
         QString text;

@@ -40,6 +40,10 @@ Step Press(QKeySequence::StandardKey standard) {
 Step Mouse(Kind kind, qsizetype position, qsizetype to = 0) { return {kind, {}, {}, {}, position, to}; }
 // A click, or a drag's end, on the right half of the character.
 Step MouseRight(Kind kind, qsizetype position, qsizetype to = 0) { return {kind, {}, {}, {}, position, to, true}; }
+Step Preedit(const char* text) {
+    const QString composed = QString::fromUtf8(text);
+    return {Kind::Preedit, composed, {}, {}, composed.size()};
+}
 
 QString Lines(int count) {
     QString text;
@@ -173,6 +177,21 @@ INSTANTIATE_TEST_SUITE_P(
                     Press(Qt::Key_Delete, Qt::ControlModifier), Press(QKeySequence::Undo), Type("\u0308"),
                     Mouse(Kind::Drag, 2, 0), Press(Qt::Key_End)},
                    {QStringLiteral("y79E794A8  \U0002000B sgqnhzapr  \u0308qceqlbxixo35A mwopxba  klopprpkCAEDF"), 26, 26},
+                   false, test::kMonospacedSize, test::MonospacedFont()},
+        // A mark from another font than the blank before it is shaped on its
+        // own, as wide as its glyph there, and starts the next row; a
+        // private-use character is as wide as its glyph too.
+        ParityCase{"WordDragOverAMarkedBlank",
+                   {SetText(QStringLiteral("8D0832AD\nwrxl 漢字変換 F28C ")), Press(Qt::Key_Right, Qt::ControlModifier),
+                    Press(Qt::Key_Delete), Type("x"), Preedit("k"), Preedit("か"), Preedit("かn"), Preedit("かん"),
+                    {Kind::Commit, QStringLiteral("かん")}, Type("\uE000"), Type("E"), Type("$"), Type("き"), Type("o"),
+                    Press(Qt::Key_End), Type("\t"), Type("s"), {Kind::Compose, QStringLiteral("かん")},
+                    MouseRight(Kind::ShiftClick, 28), Type(" "), Type("\u3099"), Type("9"), Preedit("n"), Preedit("に"),
+                    Preedit("にh"), Preedit("にほ"), Preedit("にほん"), {Kind::Commit, QStringLiteral("日本")}, Type("2"),
+                    Type("E"), Type("い"), Press(Qt::Key_Enter), Press(Qt::Key_Return), Type("o"), Type("v"),
+                    {Kind::Type, QStringLiteral("|"), Qt::Key_unknown, Qt::ControlModifier | Qt::AltModifier}, Type("t"),
+                    MouseRight(Kind::WordDrag, 18, 31)},
+                   {QStringLiteral("8D0832ADxかん\uE000E$きowrxl 漢字変換 F28 \u30999日本2Eい\n\nov|t"), 30, 14},
                    false, test::kMonospacedSize, test::MonospacedFont()},
         // The view keeps as much text on screen as there is.
         ParityCase{"DeletingToTheEndKeepsTheViewFull",
