@@ -215,6 +215,13 @@ std::unique_ptr<QTextLayout> EditorView::layoutRow(RowRef ref) const {
             all.append(range);
         }
     }
+    // The runs Qt shapes and places clicks by are those of the whole line.
+    if (const qsizetype run = wrapper_.scriptRunStart(row, shown); run > 0) {
+        QTextLayout::FormatRange rest;
+        rest.start = static_cast<int>(run);
+        rest.length = static_cast<int>(shown.size() - run);
+        all.append(rest);
+    }
     layout->setFormats(all);
     layout->beginLayout();
     QTextLine line = layout->createLine();

@@ -24,6 +24,9 @@ bool IsBreakingBlank(QChar c) {
     return c.isSpace() && c.decompositionTag() != QChar::NoBreak;
 }
 
+// How far back the script of the text before a row is looked for.
+constexpr qsizetype kScriptReach = 256;
+
 // Thai's breaks Qt finds with a dictionary, slowly; marks and format
 // characters (zero-width spaces among them) have no width, so a row can
 // hold them by the thousand.
@@ -376,6 +379,35 @@ QString LineWrapper::shownText(const Row& row) const {
     const qsizetype at = composition_->position;
     return buffer_.mid(row.start, at - row.start) + composition_->text.mid(row.compositionFrom, row.compositionLength) +
            buffer_.mid(at, row.end - at);
+}
+
+qsizetype LineWrapper::scriptRunStart(const Row& row, QStringView shown) const {
+    qsizetype first = 0;  // the first character of a script of its own
+    int script = QChar::Script_Common;
+    for (qsizetype k = 0; k < shown.size() && script == QChar::Script_Common; ++k) {
+        first = k;
+        char32_t c = shown[k].unicode();
+        if (QChar::isHighSurrogate(c) && k + 1 < shown.size() && shown[k + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(shown[k], shown[k + 1]);
+            ++k;
+        }
+        script = RunScriptOf(c);
+    }
+    // A row that starts with such a character, or holds none, is one run
+    // either way.
+    if (script == QChar::Script_Common || first == 0) return -1;
+    const qsizetype lineStart = buffer_.lineStart(buffer_.lineOf(row.start));
+    const qsizetype from = std::max(lineStart, row.start - kScriptReach);
+    int before = QChar::Script_Common;
+    for (qsizetype i = row.start; i > from && before == QChar::Script_Common;) {
+        char32_t c = buffer_.at(--i).unicode();
+        if (QChar::isLowSurrogate(c) && i > from && buffer_.at(i - 1).isHighSurrogate()) {
+            c = QChar::surrogateToUcs4(buffer_.at(i - 1), buffer_.at(i));
+            --i;
+        }
+        before = RunScriptOf(c);
+    }
+    return before != QChar::Script_Common && before != script ? first : -1;
 }
 
 }  // namespace hexquill

@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QString>
+#include <QStringView>
 #include <compare>
 #include <memory>
 #include <optional>
@@ -80,6 +81,12 @@ public:
 
     // The row's text as shown, the composition spliced in.
     QString shownText(const Row& row) const;
+    // Where, in the row's shown text, Qt's layout of the whole line starts
+    // a run of another script, when the row laid out alone would not: the
+    // blanks, digits, punctuation and marks at the row's start belong to
+    // the run of the text before the row, not to the script after them.
+    // Qt shapes each run apart and places clicks by runs. -1 for nowhere.
+    qsizetype scriptRunStart(const Row& row, QStringView shown) const;
 
     // After the text changed at `position`; `linesChanged` when lines were
     // added or removed.

@@ -43,15 +43,19 @@ bool IsCombiningMark(char32_t codePoint) {
            category == QChar::Mark_Enclosing;
 }
 
-// The script a character's item runs in: marks take that of the run they
-// stand in. ASCII, most of what the editor holds, is looked up here.
-int ScriptOf(char32_t codePoint) {
+}  // namespace
+
+// ASCII, most of what the editor holds, is looked up here.
+int RunScriptOf(char32_t codePoint) {
     if (codePoint < 0x80) {
         const bool letter = (codePoint | 0x20) >= u'a' && (codePoint | 0x20) <= u'z';
         return letter ? QChar::Script_Latin : QChar::Script_Common;
     }
-    return IsCombiningMark(codePoint) ? QChar::Script_Inherited : QChar::script(codePoint);
+    if (IsCombiningMark(codePoint)) return QChar::Script_Common;
+    return std::max<int>(QChar::script(codePoint), QChar::Script_Common);
 }
+
+namespace {
 
 // How many characters of a cluster that starts with a blank Qt's layout
 // takes as blanks. Shaping makes one glyph of a blank and the marks after
@@ -191,7 +195,7 @@ void RowBreaker::markItems() {
     for (qsizetype i = 0; i < size; ++i) {
         if (text_[i].isLowSurrogate() && i > 0 && text_[i - 1].isHighSurrogate()) continue;
         const char32_t codePoint = CodePointAt(text_, i);
-        const int script = ScriptOf(codePoint);
+        const int script = RunScriptOf(codePoint);
         bool starts = i == 0 || has(i, kTab) || text_[i - 1] == u'\t' || i - itemStart >= kLongestItem;
         if (script > QChar::Script_Common && script != runScript) {
             starts |= runScript > QChar::Script_Common;

@@ -8,6 +8,11 @@ namespace hexquill {
 
 class GlyphMetrics;
 
+// The script of the run of text a character starts as Qt's layout runs
+// text, or QChar::Script_Common where it starts none: blanks, digits,
+// punctuation and marks belong to the run they stand in.
+int RunScriptOf(char32_t codePoint);
+
 // Where Qt's text layout ends the lines of one paragraph when it wraps it
 // with QTextOption::WrapAtWordBoundaryOrAnywhere: the rules of
 // QTextLine's line breaking restated for a single font, plain text and the

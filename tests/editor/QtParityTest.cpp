@@ -225,6 +225,19 @@ TEST(QtParityNewText, ForgetsWhatAClickSelected) {
     }
 }
 
+// Qt shapes and hit-tests a row in the runs of one script of its whole
+// line: the digits and the marked blank at this row's start belong to the
+// Latin run before it, so a click right of the blank lands before 漢 (with
+// Debian's shaping), not at the end of a run that the row alone would make
+// of it all. Where exactly depends on how the shaping Qt was built with
+// makes clusters, so the two are held to each other.
+TEST(QtParityClick, OnAMarkedBlankInTheRunBeforeTheRow) {
+    Pair pair({180, 140});
+    pair.run(SetText(QStringLiteral("word word word word word 12\u3000\u0301漢字 4F")));
+    pair.run(MouseRight(Kind::Click, 27));
+    EXPECT_EQ(test::Describe(pair.ours()), test::Describe(pair.qt()));
+}
+
 // Selected line ends and selected empty lines show the selection's colour,
 // pixel for pixel as QPlainTextEdit draws them.
 TEST(QtParityPaint, SelectionOverLineEndsIsDrawnAsQtDrawsIt) {
