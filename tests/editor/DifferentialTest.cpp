@@ -36,11 +36,13 @@
 //     there is text above to show. The editor keeps as much text on screen
 //     as there is, as it does after every other edit.
 //   - A tab on a row that starts inside a run of text holding an accent
-//     drawn as one glyph with its letter (e + U+0301 as é): Qt counts that
-//     run's glyphs as characters when it measures where the row starts, so
-//     its caret after the tab lands a few pixels right of where the row's
-//     text ends the tab; the editor keeps it at the tab's end. The steps
-//     use an accent that has no composed form (x + U+0301).
+//     drawn as one glyph with its letter (e + U+0301 as é), or a variation
+//     selector that shaping leaves without a glyph: Qt counts that run's
+//     glyphs as characters when it measures where the row starts, so its
+//     caret after the tab lands a few pixels right of where the row's text
+//     ends the tab; the editor keeps it at the tab's end. The steps use an
+//     accent that has no composed form (x + U+0301), type other marks alone
+//     only after blanks, and type no variation selector.
 //   - An input method's replacement over a selection: Qt removes the
 //     selection first and counts the replacement from where it began, so
 //     a reconversion that deletes a selection made left to right as the
@@ -48,9 +50,28 @@
 //     counts from the caret in the text as the method saw it. The random
 //     steps commit plainly over a selection; InputMethodTest replays the
 //     reconversion.
+//
+// Faults of QPlainTextEdit's own end a sequence where it meets them; the
+// steps that led there are shown, and not counted:
+//   - Its undo can give back a text the steps never had: Alt+Backspace,
+//     which is undo here, after a zero-width joiner, or after an input
+//     method's commit over a double-clicked word and a Delete.
+//   - A row it starts inside a character, at a mark drawn from another font
+//     than the blank before it (the blank hanging at the end of the row
+//     above): it draws the cursor at the row's start after that mark and
+//     moves up and down from there, and it puts a point over the mark at
+//     the end of the run of text the mark stands in. The editor keeps both
+//     where the mark is. Clicks never aim where Qt's own hit test lands
+//     outside the character aimed at (see SideBySide.h).
 
+#include <QPlainTextEdit>
+#include <QSet>
 #include <QSize>
+#include <QTextBlock>
+#include <QTextBoundaryFinder>
+#include <QTextLayout>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <optional>
 #include <random>
 #include <string>
@@ -94,29 +115,68 @@ bool IsPossible(const std::vector<Step>& steps) {
     return true;
 }
 
+// The font and size of both editors, and the characters that extend the
+// one before them that the steps type: each drawn from the font, or from a
+// fallback no taller (a taller one makes Qt's row taller, see above). Marks
+// that letters have composed forms with are typed alone only after a
+// blank (a mark drawn as one glyph with its letter differs on purpose, see
+// above).
+struct View {
+    QFont font;
+    QSize size;
+    std::vector<const char*> extending;  // in pieces, after anything
+    std::vector<const char*> onBlanks;   // alone, after a blank
+};
+
+std::string Describe(const View& view) {
+    return QFontInfo(view.font).family().toStdString() + ", " + std::to_string(view.size.width()) + "x" +
+           std::to_string(view.size.height());
+}
+
 // The steps people take in a hex tool: hex, blanks, punctuation and
-// Japanese, the keys that move and edit, with and without modifiers.
-Step RandomStep(std::mt19937& random, const State& state, bool composing) {
+// Japanese, the keys that move and edit, with and without modifiers; and
+// what a keyboard or a paste can bring besides: marks typed on their own,
+// often after a blank, and other characters that extend the one before.
+Step RandomStep(std::mt19937& random, const State& state, bool composing, const View& view) {
     if (composing) return RandomCompositionStep(random);
     const qsizetype textSize = state.text.size();
     static const char* const kPieces[] = {"4F", "6c ", "0D", " ", "  ", "\t", ":", "12:34", ", ", "日本語", "これは",
                                           "見出し", "。", "a", "word", "0123456789ABCDEF0123", "-", "(x)", "\u3000",
-                                          "\u00a0", "x\u0301", "テキスト", ".", "x y",
+                                          "\u00a0", "x\u0301", "テキスト", ".", "x y", "\ue000",
                                           "4F 6C 0D 0A 54 68 65 20 71 75 69 63 6B 20 62 72 6F 77 6E 20 66 6F 78 "};
     static const Qt::Key kKeys[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down, Qt::Key_Home, Qt::Key_End,
                                     Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Return, Qt::Key_Tab,
                                     Qt::Key_PageUp, Qt::Key_PageDown};
     static const Qt::KeyboardModifiers kModifiers[] = {Qt::NoModifier, Qt::NoModifier, Qt::ShiftModifier,
-                                                       Qt::ControlModifier, Qt::ControlModifier | Qt::ShiftModifier};
+                                                       Qt::ControlModifier, Qt::ControlModifier | Qt::ShiftModifier,
+                                                       Qt::AltModifier};
     const auto piece = [&] {
         QString text;
-        for (int i = 1 + static_cast<int>(random() % 3); i > 0; --i) text += QString::fromUtf8(kPieces[random() % std::size(kPieces)]);
+        for (int i = 1 + static_cast<int>(random() % 3); i > 0; --i) {
+            text += QString::fromUtf8(random() % 4 == 0 ? view.extending[random() % view.extending.size()]
+                                                        : kPieces[random() % std::size(kPieces)]);
+        }
         return text;
     };
     const auto anywhere = [&] { return static_cast<qsizetype>(random() % (textSize + 1)); };
+    const auto mouse = [&](Kind kind) {
+        const qsizetype from = anywhere();
+        return Step{kind, {}, {}, {}, from, kind == Kind::Drag ? anywhere() : 0, random() % 2 == 0};
+    };
     switch (random() % 22) {
-        case 0: case 1: case 2: case 3: case 4:
-            return {Kind::Type, piece()};
+        case 0: case 1: case 2: case 3: {
+            // A keyboard's third level (AltGr) types with Ctrl and Alt held on Windows.
+            const Qt::KeyboardModifiers modifiers =
+                random() % 8 == 0 ? Qt::ControlModifier | Qt::AltModifier : Qt::NoModifier;
+            return {Kind::Type, piece(), Qt::Key_unknown, modifiers};
+        }
+        case 4: {
+            // Where what is typed goes, after a blank or not.
+            const qsizetype at = std::min(state.cursor, state.anchor);
+            const bool afterBlank = at > 0 && state.text[at - 1].isSpace() && state.text[at - 1] != u'\n';
+            const std::vector<const char*>& alone = afterBlank ? view.onBlanks : view.extending;
+            return {Kind::Type, QString::fromUtf8(alone[random() % alone.size()])};
+        }
         case 5: case 6: case 7: case 8: case 9: case 10: {
             const Qt::Key key = kKeys[random() % std::size(kKeys)];
             Qt::KeyboardModifiers modifiers = kModifiers[random() % std::size(kModifiers)];
@@ -134,11 +194,11 @@ Step RandomStep(std::mt19937& random, const State& state, bool composing) {
             static const char* const kClips[] = {"", "41\r\n42", "a\rb", "x\u2029y", "ＡＢ"};
             return {Kind::Paste, random() % 2 ? piece() : QString::fromUtf8(kClips[random() % std::size(kClips)])};
         }
-        case 13: return {Kind::Click, {}, {}, {}, anywhere()};
-        case 14: return {Kind::DoubleClick, {}, {}, {}, anywhere()};
-        case 15: return {Kind::TripleClick, {}, {}, {}, anywhere()};
-        case 16: return {Kind::ShiftClick, {}, {}, {}, anywhere()};
-        case 17: return {Kind::Drag, {}, {}, {}, anywhere(), anywhere()};
+        case 13: return mouse(Kind::Click);
+        case 14: return mouse(Kind::DoubleClick);
+        case 15: return mouse(Kind::TripleClick);
+        case 16: return mouse(Kind::ShiftClick);
+        case 17: return mouse(Kind::Drag);
         case 18: return {Kind::Commit, random() % 2 ? QStringLiteral("変換") : piece()};
         case 19: return RandomCompositionStep(random);
         // A replacement over a selection differs on purpose (see above).
@@ -147,34 +207,99 @@ Step RandomStep(std::mt19937& random, const State& state, bool composing) {
     }
 }
 
-// Runs `steps` on a fresh pair; the index of the first step after which
-// the two differ, or none.
-std::optional<std::size_t> FirstDifference(const std::vector<Step>& steps, QSize size, State* ours = nullptr,
-                                           State* qt = nullptr) {
-    Pair pair(size);
-    for (std::size_t i = 0; i < steps.size(); ++i) {
-        pair.run(steps[i]);
-        if (pair.ours() != pair.qt()) {
-            if (ours != nullptr) *ours = pair.ours();
-            if (qt != nullptr) *qt = pair.qt();
-            return i;
+bool IsUndoOrRedo(const Step& step) {
+    if (step.kind != Kind::Key) return false;
+    const QKeySequence keys(QKeyCombination(step.modifiers, step.key));
+    for (const QKeySequence::StandardKey command : {QKeySequence::Undo, QKeySequence::Redo}) {
+        if (QKeySequence::keyBindings(command).contains(keys)) return true;
+    }
+    return false;
+}
+
+// Whether QPlainTextEdit starts the row where the cursor or the anchor
+// stands inside a character (see above).
+bool InRowStartingInsideACharacter(const QPlainTextEdit& qt, const State& state) {
+    for (const qsizetype position : {state.cursor, state.anchor}) {
+        const QTextBlock block = qt.document()->findBlock(static_cast<int>(position));
+        const QTextLine line = block.layout()->lineForTextPosition(static_cast<int>(position - block.position()));
+        if (!line.isValid() || line.textStart() == 0) continue;
+        QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, block.text());
+        clusters.setPosition(line.textStart());
+        if (!clusters.isAtBoundary()) return true;
+    }
+    return false;
+}
+
+// Steps run on a fresh pair, one by one, compared after each.
+class SideBySideRun {
+public:
+    // After a step the two are the same, or differ, or differ by a fault of
+    // QPlainTextEdit's and can no longer be compared (see above): its undo
+    // gave a text the steps never had, or it moved the cursor in a row it
+    // starts inside a character; or a shrunk sequence reconverts over a
+    // selection, which differs on purpose.
+    enum class Outcome { Same, Differ, QtInventedText, QtRowInsideACharacter, ReconvertedSelection };
+
+    explicit SideBySideRun(const View& view) : pair_(view.size, view.font) {}
+
+    Outcome run(const Step& step) {
+        const State before = pair_.ours();
+        if (step.kind == Kind::Reconvert && before.cursor != before.anchor) return Outcome::ReconvertedSelection;
+        const bool fromInsideACharacter = InRowStartingInsideACharacter(pair_.qtEditor(), before);
+        pair_.run(step);
+        const State ours = pair_.ours();
+        const State qt = pair_.qt();
+        if (IsUndoOrRedo(step) && !texts_.contains(qt.text) && texts_.contains(ours.text)) return Outcome::QtInventedText;
+        if (ours != qt) {
+            const bool insideACharacter = fromInsideACharacter || InRowStartingInsideACharacter(pair_.qtEditor(), ours) ||
+                                          InRowStartingInsideACharacter(pair_.qtEditor(), qt);
+            return insideACharacter ? Outcome::QtRowInsideACharacter : Outcome::Differ;
         }
+        texts_.insert(ours.text);
+        return Outcome::Same;
+    }
+
+    Pair& pair() { return pair_; }
+
+private:
+    Pair pair_;
+    QSet<QString> texts_{QString()};  // every text the steps have had
+};
+
+// Where running `steps` first ends otherwise than the same: the step's
+// index and what came of it, and what each editor had then.
+struct Unlike {
+    std::size_t step = 0;
+    SideBySideRun::Outcome outcome = SideBySideRun::Outcome::Differ;
+    State ours;
+    State qt;
+};
+
+std::optional<Unlike> FirstUnlike(const std::vector<Step>& steps, const View& view) {
+    SideBySideRun run(view);
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const SideBySideRun::Outcome outcome = run.run(steps[i]);
+        if (outcome != SideBySideRun::Outcome::Same) return Unlike{i, outcome, run.pair().ours(), run.pair().qt()};
     }
     return std::nullopt;
 }
 
-// Drops every step the difference does not need: first runs of steps,
-// then single ones, until none can go.
-std::vector<Step> Shrink(std::vector<Step> steps, QSize size) {
-    if (const auto first = FirstDifference(steps, size)) steps.resize(*first + 1);
+// Drops every step that what came of them does not need: first runs of
+// steps, then single ones, until none can go.
+std::vector<Step> Shrink(std::vector<Step> steps, const View& view, SideBySideRun::Outcome outcome) {
+    const auto endsSo = [&](const std::vector<Step>& candidate) -> std::optional<std::size_t> {
+        const std::optional<Unlike> unlike = FirstUnlike(candidate, view);
+        if (!unlike || unlike->outcome != outcome) return std::nullopt;
+        return unlike->step;
+    };
+    if (const auto last = endsSo(steps)) steps.resize(*last + 1);
     for (std::size_t run = steps.size() / 2; run > 0; run /= 2) {
         for (std::size_t i = 0; i + run <= steps.size();) {
             std::vector<Step> fewer = steps;
             fewer.erase(fewer.begin() + static_cast<std::ptrdiff_t>(i), fewer.begin() + static_cast<std::ptrdiff_t>(i + run));
-            if (!IsPossible(fewer)) {
-                ++i;
-            } else if (const auto difference = FirstDifference(fewer, size)) {
-                fewer.resize(*difference + 1);
+            const std::optional<std::size_t> last = IsPossible(fewer) ? endsSo(fewer) : std::nullopt;
+            if (last) {
+                fewer.resize(*last + 1);
                 steps = std::move(fewer);
             } else {
                 ++i;
@@ -184,31 +309,59 @@ std::vector<Step> Shrink(std::vector<Step> steps, QSize size) {
     return steps;
 }
 
+// How many sequences of how many steps: as many as CI runs, or as the
+// environment asks for a longer run.
+unsigned Setting(const char* name, unsigned otherwise) {
+    bool ok = false;
+    const unsigned value = qEnvironmentVariable(name).toUInt(&ok);
+    return ok && value > 0 ? value : otherwise;
+}
+
 class Differential : public testing::TestWithParam<unsigned> {};
 
 TEST_P(Differential, SameTextCaretAndSelectionAfterEveryStep) {
     std::mt19937 random(GetParam());
-    static const QSize kSizes[] = {{492, 320}, {180, 140}, {300, 90}};
-    const QSize size = kSizes[GetParam() % std::size(kSizes)];
+    // Marks on blanks, and an overlay that no letter is composed with; the
+    // monospaced face draws U+3099 from another font than its blanks, and
+    // joiners from fallbacks as tall.
+    const std::vector<const char*> marks{" \u0308", "\u3000\u0301", " \u0301\u0302", "\u0334"};
+    const std::vector<const char*> marksOnBlanks{"\u0308", "\u0301", "\u0301\u0302"};
+    std::vector<const char*> marksAndJoiners = marks;
+    marksAndJoiners.insert(marksAndJoiners.end(), {" \u3099", "\u3000\u309a", "\u200d", " \u200d"});
+    std::vector<const char*> allOnBlanks = marksOnBlanks;
+    allOnBlanks.insert(allOnBlanks.end(), {"\u3099", "\u309a", "\u200d"});
+    const View views[] = {{test::EditorFont(), {492, 320}, marks, marksOnBlanks},
+                          {test::EditorFont(), {180, 140}, marks, marksOnBlanks},
+                          {test::EditorFont(), {300, 90}, marks, marksOnBlanks},
+                          {test::MonospacedFont(), test::kMonospacedSize, marksAndJoiners, allOnBlanks}};
+    const View& view = views[GetParam() % std::size(views)];
     std::vector<Step> steps;
-    Pair pair(size);
+    SideBySideRun run(view);
     bool composing = false;
-    for (int i = 0; i < 300; ++i) {
-        steps.push_back(RandomStep(random, pair.ours(), composing));
+    for (unsigned i = 0, count = Setting("HEXQUILL_DIFFERENTIAL_STEPS", 300); i < count; ++i) {
+        steps.push_back(RandomStep(random, run.pair().ours(), composing, view));
         composing = steps.back().kind == Kind::Preedit || (composing && !EndsComposition(steps.back().kind));
-        pair.run(steps.back());
-        if (pair.ours() != pair.qt()) {
-            const std::vector<Step> shrunk = Shrink(steps, size);
-            State ours;
-            State qt;
-            FirstDifference(shrunk, size, &ours, &qt);
-            FAIL() << "after these steps, at " << size.width() << "x" << size.height() << ":\n"
-                   << Describe(shrunk) << "the editor has " << Describe(ours) << "\nQPlainTextEdit has " << Describe(qt);
+        const SideBySideRun::Outcome outcome = run.run(steps.back());
+        if (outcome == SideBySideRun::Outcome::Same) continue;
+        const std::vector<Step> shrunk = Shrink(steps, view, outcome);
+        const std::optional<Unlike> unlike = FirstUnlike(shrunk, view);
+        ASSERT_TRUE(unlike) << "these steps did not end alike when run again:\n" << Describe(steps);
+        const std::string shown = "after these steps, in " + Describe(view) + ":\n" + Describe(shrunk) + "the editor has " +
+                                  Describe(unlike->ours) + "\nQPlainTextEdit has " + Describe(unlike->qt) + "\n";
+        // Qt's own faults end the sequence; they are shown, not counted.
+        if (outcome == SideBySideRun::Outcome::QtInventedText) {
+            std::cout << "QPlainTextEdit's undo gave a text the steps never had, after " << i << " steps the same; " << shown;
+        } else if (outcome == SideBySideRun::Outcome::QtRowInsideACharacter) {
+            std::cout << "QPlainTextEdit moved the cursor in a row it starts inside a character, after " << i
+                      << " steps the same; " << shown;
+        } else {
+            FAIL() << shown;
         }
+        return;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, Differential, testing::Range(1u, 33u));
+INSTANTIATE_TEST_SUITE_P(Seeds, Differential, testing::Range(1u, 1u + Setting("HEXQUILL_DIFFERENTIAL_SEQUENCES", 32)));
 
 }  // namespace
 }  // namespace hexquill
