@@ -56,6 +56,10 @@
 //   - Its undo can give back a text the steps never had: Alt+Backspace,
 //     which is undo here, after a zero-width joiner, or after an input
 //     method's commit over a double-clicked word and a Delete.
+//   - Its undo and redo can take a step that changes nothing: Return on an
+//     empty line first resets the line's formats, a step of its own, so
+//     after the line break is taken back a Ctrl+Z does nothing, and after
+//     both a Ctrl+Shift+Z does nothing before the line break comes back.
 //   - A row it starts inside a character, at a mark drawn from another font
 //     than the blank before it (the blank hanging at the end of the row
 //     above): it draws the cursor at the row's start after that mark and
@@ -73,6 +77,7 @@
 #include <gtest/gtest.h>
 #include <iostream>
 #include <optional>
+#include <tuple>
 #include <random>
 #include <string>
 #include <vector>
@@ -230,15 +235,31 @@ bool InRowStartingInsideACharacter(const QPlainTextEdit& qt, const State& state)
     return false;
 }
 
+// Whether QPlainTextEdit's next undo, or redo, takes a step that changes
+// nothing one sees (see above). The step is taken and put back.
+bool NextStepChangesNothing(QPlainTextEdit& qt, bool undo) {
+    const auto seen = [&qt] {
+        return std::tuple(qt.toPlainText(), qt.textCursor().position(), qt.textCursor().anchor(),
+                          qt.document()->availableUndoSteps());
+    };
+    const auto before = seen();
+    undo ? qt.undo() : qt.redo();
+    const auto after = seen();
+    undo ? qt.redo() : qt.undo();
+    return std::get<3>(after) != std::get<3>(before) && std::get<0>(after) == std::get<0>(before) &&
+           std::get<1>(after) == std::get<1>(before) && std::get<2>(after) == std::get<2>(before);
+}
+
 // Steps run on a fresh pair, one by one, compared after each.
 class SideBySideRun {
 public:
     // After a step the two are the same, or differ, or differ by a fault of
     // QPlainTextEdit's and can no longer be compared (see above): its undo
-    // gave a text the steps never had, or it moved the cursor in a row it
-    // starts inside a character; or a shrunk sequence reconverts over a
-    // selection, which differs on purpose.
-    enum class Outcome { Same, Differ, QtInventedText, QtRowInsideACharacter, ReconvertedSelection };
+    // gave a text the steps never had, or it took or holds an undo step
+    // that changes nothing, or it moved the cursor in a row it starts inside
+    // a character; or a shrunk sequence reconverts over a selection, which
+    // differs on purpose.
+    enum class Outcome { Same, Differ, QtInventedText, QtStepChangingNothing, QtRowInsideACharacter, ReconvertedSelection };
 
     explicit SideBySideRun(const View& view) : pair_(view.size, view.font) {}
 
@@ -246,10 +267,22 @@ public:
         const State before = pair_.ours();
         if (step.kind == Kind::Reconvert && before.cursor != before.anchor) return Outcome::ReconvertedSelection;
         const bool fromInsideACharacter = InRowStartingInsideACharacter(pair_.qtEditor(), before);
+        const State qtBefore = pair_.qt();
+        const int qtStepsBefore = pair_.qtEditor().document()->availableUndoSteps();
         pair_.run(step);
         const State ours = pair_.ours();
         const State qt = pair_.qt();
         if (IsUndoOrRedo(step) && !texts_.contains(qt.text) && texts_.contains(ours.text)) return Outcome::QtInventedText;
+        if (IsUndoOrRedo(step) && ours != qt) {
+            const bool tookOne = pair_.qtEditor().document()->availableUndoSteps() != qtStepsBefore &&
+                                 qt.text == qtBefore.text && qt.cursor == qtBefore.cursor && qt.anchor == qtBefore.anchor;
+            State onlyFlagsApart = qt;
+            onlyFlagsApart.undoAvailable = ours.undoAvailable;
+            onlyFlagsApart.redoAvailable = ours.redoAvailable;
+            const bool holdsOne = onlyFlagsApart == ours &&
+                                  NextStepChangesNothing(pair_.qtEditor(), qt.undoAvailable && !ours.undoAvailable);
+            if (tookOne || holdsOne) return Outcome::QtStepChangingNothing;
+        }
         if (ours != qt) {
             const bool insideACharacter = fromInsideACharacter || InRowStartingInsideACharacter(pair_.qtEditor(), ours) ||
                                           InRowStartingInsideACharacter(pair_.qtEditor(), qt);
@@ -351,6 +384,9 @@ TEST_P(Differential, SameTextCaretAndSelectionAfterEveryStep) {
         // Qt's own faults end the sequence; they are shown, not counted.
         if (outcome == SideBySideRun::Outcome::QtInventedText) {
             std::cout << "QPlainTextEdit's undo gave a text the steps never had, after " << i << " steps the same; " << shown;
+        } else if (outcome == SideBySideRun::Outcome::QtStepChangingNothing) {
+            std::cout << "QPlainTextEdit's undo or redo took or held a step that changes nothing, after " << i
+                      << " steps the same; " << shown;
         } else if (outcome == SideBySideRun::Outcome::QtRowInsideACharacter) {
             std::cout << "QPlainTextEdit moved the cursor in a row it starts inside a character, after " << i
                       << " steps the same; " << shown;
