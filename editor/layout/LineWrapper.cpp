@@ -384,6 +384,7 @@ QString LineWrapper::shownText(const Row& row) const {
 qsizetype LineWrapper::scriptRunStart(const Row& row, QStringView shown) const {
     qsizetype first = 0;  // the first character of a script of its own
     int script = QChar::Script_Common;
+    bool marked = false;
     for (qsizetype k = 0; k < shown.size() && script == QChar::Script_Common; ++k) {
         first = k;
         char32_t c = shown[k].unicode();
@@ -392,10 +393,12 @@ qsizetype LineWrapper::scriptRunStart(const Row& row, QStringView shown) const {
             ++k;
         }
         script = RunScriptOf(c);
+        marked |= IsCombiningMark(c) || (c >= 0x300 && QChar::category(c) == QChar::Other_Format);
     }
     // A row that starts with such a character, or holds none, is one run
-    // either way.
-    if (script == QChar::Script_Common || first == 0) return -1;
+    // either way; and without a mark before it, splitting the run places
+    // nothing otherwise, but costs Qt a format to resolve for every item.
+    if (script == QChar::Script_Common || first == 0 || !marked) return -1;
     const qsizetype lineStart = buffer_.lineStart(buffer_.lineOf(row.start));
     const qsizetype from = std::max(lineStart, row.start - kScriptReach);
     int before = QChar::Script_Common;

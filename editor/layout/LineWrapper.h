@@ -85,7 +85,8 @@ public:
     // a run of another script, when the row laid out alone would not: the
     // blanks, digits, punctuation and marks at the row's start belong to
     // the run of the text before the row, not to the script after them.
-    // Qt shapes each run apart and places clicks by runs. -1 for nowhere.
+    // Qt shapes each run apart and places a click beside a mark at the end
+    // of its run. -1 for nowhere, and where no mark stands before it.
     qsizetype scriptRunStart(const Row& row, QStringView shown) const;
 
     // After the text changed at `position`; `linesChanged` when lines were

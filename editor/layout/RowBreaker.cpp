@@ -37,22 +37,30 @@ bool IsHangul(char16_t c) {
 // Qt's text engine shapes at most this many characters as one item.
 constexpr qsizetype kLongestItem = 4096;
 
-bool IsCombiningMark(char32_t codePoint) {
-    const QChar::Category category = QChar::category(codePoint);
+bool IsMarkCategory(QChar::Category category) {
     return category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining ||
            category == QChar::Mark_Enclosing;
 }
 
-}  // namespace
-
-// ASCII, most of what the editor holds, is looked up here.
-int RunScriptOf(char32_t codePoint) {
+// The run script of a character that is no mark. ASCII, most of what the
+// editor holds, is looked up here.
+int RunScriptOfNonMark(char32_t codePoint) {
     if (codePoint < 0x80) {
         const bool letter = (codePoint | 0x20) >= u'a' && (codePoint | 0x20) <= u'z';
         return letter ? QChar::Script_Latin : QChar::Script_Common;
     }
-    if (IsCombiningMark(codePoint)) return QChar::Script_Common;
     return std::max<int>(QChar::script(codePoint), QChar::Script_Common);
+}
+
+}  // namespace
+
+// No mark comes before U+0300, and most of what the editor holds does.
+bool IsCombiningMark(char32_t codePoint) {
+    return codePoint >= 0x300 && IsMarkCategory(QChar::category(codePoint));
+}
+
+int RunScriptOf(char32_t codePoint) {
+    return IsCombiningMark(codePoint) ? QChar::Script_Common : RunScriptOfNonMark(codePoint);
 }
 
 namespace {
@@ -95,9 +103,21 @@ RowBreaker::RowBreaker(QStringView text, const GlyphMetrics& metrics)
         const char16_t c = text[i].unicode();
         lettersDigitsAndSpaces &= IsAsciiLetterDigitOrSpace(c);
         std::uint8_t& flags = flags_[static_cast<std::size_t>(i)];
-        if (QChar::isLowSurrogate(c) && i > 0 && text[i - 1].isHighSurrogate()) flags |= kContinuesUnit;
-        if (c == u'\t') flags |= kTab;
-        if (QChar::isSpace(c) && QChar::decompositionTag(c) != QChar::NoBreak) flags |= kBlank;
+        if (c < 0x80) {
+            if (c == u'\t') flags |= kTab;
+            if (c == u' ' || (c >= u'\t' && c <= u'\r')) flags |= kBlank;
+            continue;
+        }
+        if (QChar::isLowSurrogate(c) && i > 0 && text[i - 1].isHighSurrogate()) {
+            flags |= kContinuesUnit;
+            continue;
+        }
+        // One look-up of the category tells both, as QChar::isSpace asks it.
+        const QChar::Category category = QChar::category(CodePointAt(text, i));
+        if (IsMarkCategory(category)) flags |= kMark;
+        const bool space = c == 0x85 || c == 0xA0 || category == QChar::Separator_Space ||
+                           category == QChar::Separator_Line || category == QChar::Separator_Paragraph;
+        if (space && QChar::decompositionTag(c) != QChar::NoBreak) flags |= kBlank;
     }
     markUnits();
     markItems();
@@ -180,7 +200,7 @@ bool RowBreaker::holdsSeveral(qsizetype start, qsizetype end) const {
 // own no width, where shaping gives it its glyph's (a mark drawn from
 // another font than what stands before it is shaped on its own).
 void RowBreaker::markShapedUnit(qsizetype start, qsizetype end) {
-    if (start == end || (!holdsSeveral(start, end) && !IsCombiningMark(CodePointAt(text_, start)))) return;
+    if (start == end || (!holdsSeveral(start, end) && !has(start, kMark))) return;
     flags_[static_cast<std::size_t>(start)] |= kShaped;
     for (qsizetype i = start + 1; i < end; ++i) flags_[static_cast<std::size_t>(i)] |= kContinuesUnit;
 }
@@ -195,7 +215,7 @@ void RowBreaker::markItems() {
     for (qsizetype i = 0; i < size; ++i) {
         if (text_[i].isLowSurrogate() && i > 0 && text_[i - 1].isHighSurrogate()) continue;
         const char32_t codePoint = CodePointAt(text_, i);
-        const int script = RunScriptOf(codePoint);
+        const int script = has(i, kMark) ? QChar::Script_Common : RunScriptOfNonMark(codePoint);
         bool starts = i == 0 || has(i, kTab) || text_[i - 1] == u'\t' || i - itemStart >= kLongestItem;
         if (script > QChar::Script_Common && script != runScript) {
             starts |= runScript > QChar::Script_Common;

@@ -12,6 +12,7 @@ class GlyphMetrics;
 // text, or QChar::Script_Common where it starts none: blanks, digits,
 // punctuation and marks belong to the run they stand in.
 int RunScriptOf(char32_t codePoint);
+bool IsCombiningMark(char32_t codePoint);
 
 // Where Qt's text layout ends the lines of one paragraph when it wraps it
 // with QTextOption::WrapAtWordBoundaryOrAnywhere: the rules of
@@ -45,6 +46,7 @@ private:
         kShaped = 16,             // a unit that shaping measures starts here: a cluster, a mark alone
         kContinuesUnit = 32,      // a low surrogate, or inside a unit shaping measures
         kItemStart = 64,          // Qt shapes the text in items: runs of one script, tabs alone
+        kMark = 128,              // a combining mark
     };
 
     void markAscii();
