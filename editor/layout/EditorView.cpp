@@ -56,7 +56,8 @@ void EditorView::setGeometry(const QFont& font, QSize viewportSize) {
     exactRowHeight_ = ExactRowHeightOf(font_);
     wrapper_.setFont(font_);
     wrapper_.setWidth(std::max(0, viewportSize.width() - 2 * kMargin));
-    setTop(wrapper_.rowAt(std::min(topStart_, buffer_.size())));
+    // Laid out anew, Qt's top stays where it was, keeping its fraction.
+    placeTop(fittingTop(wrapper_.rowAt(std::min(topStart_, buffer_.size()))));
 }
 
 void EditorView::compositionChanged(std::optional<qsizetype> oldPosition) {
@@ -107,21 +108,26 @@ void EditorView::keepTopRow(qsizetype topText) {
 }
 
 // QPlainTextEdit scrolls to a row of a line by the bottom of the row above
-// it, measured with the line height before it was rounded up: the rows then
-// stand lower by the difference, a fraction of a pixel. At the text's start
-// they stand below the margin.
-qreal EditorView::topOffset() const {
-    if (top_ == RowRef{}) return kMargin;
-    if (top_.row == 0 && top_.chunk == 0) return 0;
+// it, measured with the line height before it was rounded up: the row's
+// place is lower by the difference, a fraction of a pixel. At the text's
+// start it is below the margin.
+qreal EditorView::placeOf(RowRef top) const {
+    if (top == RowRef{}) return kMargin;
+    if (top.row == 0 && top.chunk == 0) return 0;
     return rowHeight_ - exactRowHeight_;
 }
 
+// Its viewport scrolls by whole pixels, so the top row stands off its place
+// by the part of a pixel the scroll fell short by.
+qreal EditorView::topOffset() const { return placeOf(top_) - scrollFraction_; }
+
 // The same for the boxes of the cursor and the characters, which Qt places
-// on whole pixels, cutting the fraction off the scroll.
+// on whole pixels, cutting the fraction off the scroll towards zero: at a
+// line's first row the scroll can be short of zero.
 int EditorView::topBoxOffset() const {
-    if (top_ == RowRef{}) return kMargin;
-    if (top_.row == 0 && top_.chunk == 0) return 0;
-    return rowHeight_ - static_cast<int>(exactRowHeight_);
+    const qreal offset = topOffset();
+    const bool firstRow = top_.row == 0 && top_.chunk == 0;
+    return static_cast<int>(firstRow && offset > 0 ? std::floor(offset) : std::ceil(offset));
 }
 
 std::optional<int> EditorView::rowTop(RowRef ref) const {
@@ -437,8 +443,23 @@ bool EditorView::scrollPage(bool down) {
     return !atStart;
 }
 
+// As QPlainTextEdit scrolls to a new top: by whole pixels towards its place,
+// stopping short of it, and keeping what it fell short by.
 void EditorView::setTop(RowRef row) {
-    top_ = fillsTheViewport(row) ? row : std::min(row, lowestTop());
+    const RowRef top = fittingTop(row);
+    if (top != top_) {
+        const qreal toPlace = placeOf(top) - topOffset();
+        scrollFraction_ = toPlace - (top_ < top ? std::ceil(toPlace) : std::floor(toPlace));
+    }
+    placeTop(top);
+}
+
+EditorView::RowRef EditorView::fittingTop(RowRef row) const {
+    return fillsTheViewport(row) ? row : std::min(row, lowestTop());
+}
+
+void EditorView::placeTop(RowRef row) {
+    top_ = row;
     topStart_ = wrapper_.row(top_).start;
 }
 

@@ -108,12 +108,20 @@ private:
     std::optional<QPointF> pointInTopLine(QPointF point) const;
     Qt::LayoutDirection lineDirection(qsizetype line) const;
     void setTop(RowRef row);
+    // `row`, or a higher one where the rows from `row` on would leave the
+    // viewport partly empty.
+    RowRef fittingTop(RowRef row) const;
+    // Puts `row` at the top, standing off its place as the top did.
+    void placeTop(RowRef row);
     // The row a page down puts at the top, or none at the end of the text.
     std::optional<RowRef> pageDownTop() const;
     // The row a page up puts at the top.
     RowRef pageUpTop() const;
     void keepTopRow(qsizetype topText);
+    // Where the top row stands in the viewport, and where it would stand
+    // as the top scrolled to exactly.
     qreal topOffset() const;
+    qreal placeOf(RowRef top) const;
     int topBoxOffset() const;
     // The lowest row that can stand at the top: below it the text's end
     // would leave the viewport partly empty.
@@ -133,6 +141,7 @@ private:
     qreal exactRowHeight_ = 1;  // before Qt rounds it up
     RowRef top_;
     qsizetype topStart_ = 0;  // the text position the top row starts at
+    qreal scrollFraction_ = 0;  // how far the top row stands above its place
     // While changes are made as one: the top before them, and where its
     // text went.
     std::optional<RowRef> topBeforeChanges_;

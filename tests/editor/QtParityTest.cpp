@@ -79,6 +79,9 @@ const QString kLongPaste = QString(70000, u'A');
 
 const QString kHexAndJapanese = QStringLiteral("41 42 これは 見出し 43 44");
 const QString kJapaneseWords = QStringLiteral("あいう 日本語 えお");
+// Three rows, five and one, 300 pixels wide.
+const QString kWordLines = QStringLiteral("word ").repeated(22).chopped(1) + u'\n' +
+                           QStringLiteral("word ").repeated(40).chopped(1) + QStringLiteral("\nword");
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, QtParity,
@@ -206,7 +209,17 @@ INSTANTIATE_TEST_SUITE_P(
                     Paste(Lines(3))},
                    {Lines(3), 20, 20, 0},
                    true,
-                   {180, 140}}),
+                   {180, 140}},
+        // Qt's viewport scrolls by whole pixels: scrolled up to the last row
+        // of a line, the rows stand at whole pixels, not the fraction lower
+        // that the line's exact height puts them, and a page down stops at
+        // the row as far down as the cursor was.
+        ParityCase{"PageDownAfterScrollingUpIntoALine",
+                   {SetText(kWordLines), Press(Qt::Key_End, Qt::ControlModifier), Mouse(Kind::Click, 111), Press(Qt::Key_Up),
+                    Press(Qt::Key_PageDown)},
+                   {kWordLines, 111, 111, 110},
+                   true,
+                   {300, 90}}),
     [](const testing::TestParamInfo<ParityCase>& info) { return std::string(info.param.name); });
 
 
@@ -274,6 +287,20 @@ TEST(QtParityCaret, AmongThousandsOfBlanksItStandsAsInQt) {
         pair.qtEditor().setTextCursor(cursor);
         EXPECT_EQ(pair.ourEditor().cursorRect(), pair.qtEditor().cursorRect()) << "caret at " << position;
     }
+}
+
+// Scrolled by whole pixels, up or down to a row inside a line, the caret's
+// box stands on the pixel Qt's does, in every row.
+TEST(QtParityCaret, AfterScrollingIntoALineItStandsAsInQt) {
+    Pair pair({300, 90});
+    pair.run(SetText(kWordLines));
+    pair.run(Press(Qt::Key_End, Qt::ControlModifier));
+    pair.run(Mouse(Kind::Click, 111));
+    for (const Qt::Key key : {Qt::Key_Up, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down}) {
+        pair.run(Press(key));
+        EXPECT_EQ(pair.ourEditor().cursorRect(), pair.qtEditor().cursorRect()) << "caret at " << pair.qt().cursor;
+    }
+    EXPECT_EQ(test::Describe(pair.ours()), test::Describe(pair.qt()));
 }
 
 // Held still below the editor, the button keeps the view scrolling and the
