@@ -59,9 +59,15 @@ void PlainTextEditor::ensurePositionVisible(qsizetype position) {
     updateMicroFocus();
 }
 
-void PlainTextEditor::setPlainText(const QString& text) {
+void PlainTextEditor::setPlainText(const QString& text) { setText(text, view_.topPlace()); }
+
+// QPlainTextEdit's clear() puts its top at the start, whole, before it
+// empties the document.
+void PlainTextEditor::clear() { setText(QString(), {}); }
+
+void PlainTextEditor::setText(const QString& text, EditorView::TopPlace top) {
     if (!control_.setPlainText(text)) return;
-    view_.scrollToStart();
+    view_.scrollToStart(top);
     viewport()->update();
     updateMicroFocus();
 }

@@ -67,7 +67,7 @@ public Q_SLOTS:
     // Replaces the whole text; what was there cannot be undone back.
     void setPlainText(const QString& text);
     void insertPlainText(const QString& text) { control_.insertPlainText(text); }
-    void clear() { setPlainText(QString()); }
+    void clear();
     void selectAll() { control_.selectAll(); }
     void copy() { control_.copy(); }
     void cut() { control_.cut(); }
@@ -117,6 +117,7 @@ private:
     void tellCursor();
     void tellSelection();
 
+    void setText(const QString& text, EditorView::TopPlace top);
     void relayout();
     void ensureCursorVisible();
     void restartBlinking();

@@ -454,6 +454,23 @@ void EditorView::setTop(RowRef row) {
     placeTop(top);
 }
 
+// QPlainTextEdit empties its document before it takes a new text, and
+// scrolls from there to the start: from a top in a later line, gone then,
+// it does not scroll; from the first line's second row it scrolls from that
+// row's place, and from any row below that from the line's top, the empty
+// line having no such row.
+void EditorView::scrollToStart(TopPlace before) {
+    if (before.row.line > 0) {
+        scrollFraction_ = 0;
+    } else if (before.row != RowRef{}) {
+        const qreal distance = (before.row == RowRef{0, 0, 1} ? exactRowHeight_ : 0) + before.fraction + kMargin;
+        scrollFraction_ = distance - std::floor(distance);
+    } else {
+        scrollFraction_ = before.fraction;
+    }
+    placeTop({});
+}
+
 EditorView::RowRef EditorView::fittingTop(RowRef row) const {
     return fillsTheViewport(row) ? row : std::min(row, lowestTop());
 }

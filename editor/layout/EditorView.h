@@ -66,7 +66,15 @@ public:
     void paint(QPainter& painter, const QRect& exposed, const QPalette& palette, const Highlights& highlights) const;
 
     // Scrolling
-    void scrollToStart() { setTop({}); }
+    // Where the top stands, for a new text to scroll to its start from.
+    struct TopPlace {
+        RowRef row;
+        qreal fraction = 0;
+    };
+    TopPlace topPlace() const { return {top_, scrollFraction_}; }
+    // To the start of a text set anew, the top having stood at `before` in
+    // the text it replaced.
+    void scrollToStart(TopPlace before);
     void scrollRows(qsizetype rows);
     // Whether the cursor at `position` is seen whole.
     bool isCursorInSight(qsizetype position) const;

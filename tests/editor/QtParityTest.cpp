@@ -238,6 +238,28 @@ TEST(QtParityNewText, ForgetsWhatAClickSelected) {
     }
 }
 
+// A new text shows from its start where Qt's does: Qt empties its document
+// first and scrolls there from where its top stood, short of the margin by
+// a fraction of a pixel from deep in the first line, and so a pixel higher;
+// clear() starts it over whole.
+TEST(QtParityNewText, StartsWhereQtsDoes) {
+    const QString text = QStringLiteral("word ").repeated(60) + u'\n' + kWordLines;
+    for (const int rows : {6, 7, 12}) {
+        for (const bool cleared : {false, true}) {
+            Pair pair({300, 90});
+            pair.run(SetText(text));
+            for (int i = 0; i < rows; ++i) pair.run(Press(Qt::Key_Down));
+            if (cleared) {
+                pair.ourEditor().clear();
+                pair.qtEditor().clear();
+            }
+            pair.run(SetText(text));
+            EXPECT_EQ(pair.ourEditor().cursorRect(), pair.qtEditor().cursorRect())
+                << rows << " rows down" << (cleared ? ", cleared" : "");
+        }
+    }
+}
+
 // Qt shapes and hit-tests a row in the runs of one script of its whole
 // line: the digits and the marked blank at this row's start belong to the
 // Latin run before it, so a click right of the blank lands before 漢 (with
