@@ -94,17 +94,28 @@ void EditorView::keepTopRow(qsizetype topText) {
         top_ = wrapper_.rowAt(std::min(topText, buffer_.size()));
         return;
     }
-    if (top_.chunk > 0 || top_.line >= buffer_.lineCount()) {
+    if (top_.line >= buffer_.lineCount()) {
+        // Qt's top line is gone: its viewport does not scroll, and keeps no
+        // fraction.
+        scrollFraction_ = 0;
+        placeTop(fittingTop(wrapper_.rowAt(std::min(topText, buffer_.size()))));
+        return;
+    }
+    if (top_.chunk > 0) {
         setTop(wrapper_.rowAt(std::min(topText, buffer_.size())));
         return;
     }
     std::optional<RowRef> row = RowRef{top_.line, 0, 0};
+    qsizetype lineRows = 1;
     for (qsizetype rows = top_.row; rows > 0 && row; --rows) {
         const auto next = wrapper_.next(*row);
         if (!next) break;
         row = next;
+        if (row->line == top_.line) ++lineRows;
     }
-    setTop(*row);
+    // Qt scrolls from a top row further past the line's last one than the
+    // next as from the line's top.
+    scrollTo(*row, top_.row > lineRows ? -scrollFraction_ : topOffset());
 }
 
 // QPlainTextEdit scrolls to a row of a line by the bottom of the row above
@@ -445,10 +456,12 @@ bool EditorView::scrollPage(bool down) {
 
 // As QPlainTextEdit scrolls to a new top: by whole pixels towards its place,
 // stopping short of it, and keeping what it fell short by.
-void EditorView::setTop(RowRef row) {
+void EditorView::setTop(RowRef row) { scrollTo(row, topOffset()); }
+
+void EditorView::scrollTo(RowRef row, qreal from) {
     const RowRef top = fittingTop(row);
     if (top != top_) {
-        const qreal toPlace = placeOf(top) - topOffset();
+        const qreal toPlace = placeOf(top) - from;
         scrollFraction_ = toPlace - (top_ < top ? std::ceil(toPlace) : std::floor(toPlace));
     }
     placeTop(top);

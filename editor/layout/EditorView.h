@@ -116,6 +116,8 @@ private:
     std::optional<QPointF> pointInTopLine(QPointF point) const;
     Qt::LayoutDirection lineDirection(qsizetype line) const;
     void setTop(RowRef row);
+    // The same, the top standing at `from` as Qt measures it.
+    void scrollTo(RowRef row, qreal from);
     // `row`, or a higher one where the rows from `row` on would leave the
     // viewport partly empty.
     RowRef fittingTop(RowRef row) const;

@@ -3,6 +3,8 @@
 // text, the caret and the selection, and for the cases about the view the
 // row at its top.
 
+#include <QTextCursor>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 #include <optional>
 #include <vector>
@@ -323,6 +325,42 @@ TEST(QtParityCaret, AfterScrollingIntoALineItStandsAsInQt) {
         EXPECT_EQ(pair.ourEditor().cursorRect(), pair.qtEditor().cursorRect()) << "caret at " << pair.qt().cursor;
     }
     EXPECT_EQ(test::Describe(pair.ours()), test::Describe(pair.qt()));
+}
+
+// An edit that takes away the top row scrolls Qt's viewport from the top
+// line's start when the line lost the row after the top too, and not at all
+// when the line is gone; the fraction of a pixel it keeps is another, and the
+// caret stands a pixel higher or lower.
+TEST(QtParityCaret, AfterAnEditTakesTheTopRowAwayItStandsAsInQt) {
+    {
+        Pair pair({300, 90});
+        pair.run(SetText(QStringLiteral("word ").repeated(70) + u'\n' + kWordLines));
+        pair.run(Mouse(Kind::Click, 2));
+        QWheelEvent wheel(QPointF(50, 40), QPointF(50, 40), QPoint(), QPoint(0, -QWheelEvent::DefaultDeltasPerStep),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        pair.sendToViewports(wheel);
+        pair.run(Mouse(Kind::ShiftClick, 280));
+        pair.run(Press(Qt::Key_Delete));
+        EXPECT_EQ(pair.ourEditor().cursorRect(), pair.qtEditor().cursorRect()) << "rows past the line's end gone";
+        EXPECT_EQ(test::Describe(pair.ours()), test::Describe(pair.qt()));
+    }
+    {
+        const QString line = QStringLiteral("word ").repeated(12).chopped(1) + u'\n';
+        const QString text = line.repeated(19) + QStringLiteral("word");
+        Pair pair({300, 90});
+        pair.run(SetText(text));
+        pair.run(Press(Qt::Key_End, Qt::ControlModifier));
+        // From the start of a line above the top to the end.
+        const qsizetype start = 15 * line.size();
+        pair.ourEditor().setSelection(start, text.size());
+        QTextCursor cursor = pair.qtEditor().textCursor();
+        cursor.setPosition(static_cast<int>(start));
+        cursor.setPosition(static_cast<int>(text.size()), QTextCursor::KeepAnchor);
+        pair.qtEditor().setTextCursor(cursor);
+        pair.run(Press(Qt::Key_Delete));
+        EXPECT_EQ(pair.ourEditor().cursorRect(), pair.qtEditor().cursorRect()) << "the top line gone";
+        EXPECT_EQ(test::Describe(pair.ours()), test::Describe(pair.qt()));
+    }
 }
 
 // Held still below the editor, the button keeps the view scrolling and the
