@@ -203,10 +203,10 @@ bool TextControl::moveVertically(bool down, bool keepAnchor) {
 // as it was when paging began.
 void TextControl::pageUpDown(bool down, bool keepAnchor) {
     const qsizetype oldCursor = document_.cursor();
-    if (!pageCursorY_) {
-        Q_EMIT visibilityRequest();
-        pageCursorY_ = layout_->rowTopOf(oldCursor);
-    }
+    // Qt brings the cursor into view first, also where it keeps the place
+    // the last page step left it at: Select All moves it and scrolls not.
+    Q_EMIT visibilityRequest();
+    if (!pageCursorY_) pageCursorY_ = layout_->rowTopOf(oldCursor);
     const std::optional<qreal> kept = pageCursorY_;
     qreal lastY = *pageCursorY_;
     {
