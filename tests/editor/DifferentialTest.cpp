@@ -14,10 +14,12 @@
 //   - Dragging a selection away: QDrag runs a loop of its own, which these
 //     steps cannot drive; DragTest drags for real, side by side, on Qt's
 //     minimal platform, whose drag and drop runs in the process.
-//   - Characters drawn from a fallback font (emoji, Thai, Hebrew here): Qt
-//     makes the row that holds one as tall as that font's line, the editor
-//     keeps every row the same height, so clicks and page steps would land
-//     on other rows. Right-to-left text has a test of its own.
+//   - Characters drawn from a fallback font (emoji, Thai, Hebrew here; in
+//     DejaVu Sans Mono the zero-width joiners, from DejaVu Math TeX Gyre):
+//     Qt makes the rows of the text that holds one as tall as that font's
+//     line, the editor keeps every row the same height, so clicks and page
+//     steps would land on other rows. Right-to-left text has a test of its
+//     own.
 //   - Where a row ends when a click or the caret's remembered column
 //     (Up, Down, page steps) falls just past its last character: Qt adds
 //     to the row the pixel or so by which a glyph draws past its advance,
@@ -355,18 +357,18 @@ class Differential : public testing::TestWithParam<unsigned> {};
 TEST_P(Differential, SameTextCaretAndSelectionAfterEveryStep) {
     std::mt19937 random(GetParam());
     // Marks on blanks, and an overlay that no letter is composed with; the
-    // monospaced face draws U+3099 from another font than its blanks, and
-    // joiners from fallbacks as tall.
+    // monospaced face draws U+3099 from another font than its blanks (its
+    // zero-width joiners come from a taller one, see above).
     const std::vector<const char*> marks{" \u0308", "\u3000\u0301", " \u0301\u0302", "\u0334"};
     const std::vector<const char*> marksOnBlanks{"\u0308", "\u0301", "\u0301\u0302"};
-    std::vector<const char*> marksAndJoiners = marks;
-    marksAndJoiners.insert(marksAndJoiners.end(), {" \u3099", "\u3000\u309a", "\u200d", " \u200d"});
+    std::vector<const char*> marksFromOtherFonts = marks;
+    marksFromOtherFonts.insert(marksFromOtherFonts.end(), {" \u3099", "\u3000\u309a"});
     std::vector<const char*> allOnBlanks = marksOnBlanks;
-    allOnBlanks.insert(allOnBlanks.end(), {"\u3099", "\u309a", "\u200d"});
+    allOnBlanks.insert(allOnBlanks.end(), {"\u3099", "\u309a"});
     const View views[] = {{test::EditorFont(), {492, 320}, marks, marksOnBlanks},
                           {test::EditorFont(), {180, 140}, marks, marksOnBlanks},
                           {test::EditorFont(), {300, 90}, marks, marksOnBlanks},
-                          {test::MonospacedFont(), test::kMonospacedSize, marksAndJoiners, allOnBlanks}};
+                          {test::MonospacedFont(), test::kMonospacedSize, marksFromOtherFonts, allOnBlanks}};
     const View& view = views[GetParam() % std::size(views)];
     std::vector<Step> steps;
     SideBySideRun run(view);
