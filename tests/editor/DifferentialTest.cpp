@@ -227,7 +227,10 @@ bool IsUndoOrRedo(const Step& step) {
 // stands inside a character (see above).
 bool InRowStartingInsideACharacter(const QPlainTextEdit& qt, const State& state) {
     for (const qsizetype position : {state.cursor, state.anchor}) {
+        // Past the end of QPlainTextEdit's text while shrinking a sequence
+        // whose texts came apart.
         const QTextBlock block = qt.document()->findBlock(static_cast<int>(position));
+        if (!block.isValid()) continue;
         const QTextLine line = block.layout()->lineForTextPosition(static_cast<int>(position - block.position()));
         if (!line.isValid() || line.textStart() == 0) continue;
         QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, block.text());
