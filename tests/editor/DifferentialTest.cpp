@@ -65,7 +65,9 @@
 //   - A row it starts inside a character, at a mark drawn from another font
 //     than the blank before it (the blank hanging at the end of the row
 //     above): it draws the cursor at the row's start after that mark and
-//     moves up and down from there, and it puts a point over the mark at
+//     moves up and down from there, also steps later while it keeps the
+//     column it took there (Home on that row, PgUp, Down), and it puts a
+//     point over the mark at
 //     the end of the run of text the mark stands in. The editor keeps both
 //     where the mark is. Clicks never aim where Qt's own hit test lands
 //     outside the character aimed at (see SideBySide.h).
@@ -240,6 +242,21 @@ bool InRowStartingInsideACharacter(const QPlainTextEdit& qt, const State& state)
     return false;
 }
 
+bool MovesByColumn(const Step& step) {
+    return step.kind == Kind::Key &&
+           (step.key == Qt::Key_Up || step.key == Qt::Key_Down || step.key == Qt::Key_PageUp || step.key == Qt::Key_PageDown);
+}
+
+// The column QPlainTextEdit's cursor moves up and down by: the one it
+// keeps, or where it draws the cursor when it keeps none, as QTextCursor
+// then takes it.
+int RememberedColumn(const QPlainTextEdit& qt) {
+    const QTextCursor cursor = qt.textCursor();
+    if (cursor.verticalMovementX() >= 0) return cursor.verticalMovementX();
+    const QTextLine line = cursor.block().layout()->lineForTextPosition(cursor.positionInBlock());
+    return line.isValid() ? qRound(line.cursorToX(cursor.positionInBlock())) : 0;
+}
+
 // Whether QPlainTextEdit's next undo, or redo, takes a step that changes
 // nothing one sees (see above). The step is taken and put back.
 bool NextStepChangesNothing(QPlainTextEdit& qt, bool undo) {
@@ -290,9 +307,11 @@ public:
         }
         if (ours != qt) {
             const bool insideACharacter = fromInsideACharacter || InRowStartingInsideACharacter(pair_.qtEditor(), ours) ||
-                                          InRowStartingInsideACharacter(pair_.qtEditor(), qt);
+                                          InRowStartingInsideACharacter(pair_.qtEditor(), qt) ||
+                                          (MovesByColumn(step) && columnFromInsideACharacter_ == RememberedColumn(pair_.qtEditor()));
             return insideACharacter ? Outcome::QtRowInsideACharacter : Outcome::Differ;
         }
+        if (InRowStartingInsideACharacter(pair_.qtEditor(), qt)) columnFromInsideACharacter_ = RememberedColumn(pair_.qtEditor());
         texts_.insert(ours.text);
         return Outcome::Same;
     }
@@ -302,6 +321,9 @@ public:
 private:
     Pair pair_;
     QSet<QString> texts_{QString()};  // every text the steps have had
+    // The column QPlainTextEdit's cursor last took in a row it starts
+    // inside a character.
+    std::optional<int> columnFromInsideACharacter_;
 };
 
 // Where running `steps` first ends otherwise than the same: the step's
