@@ -23,7 +23,7 @@ export XDG_DATA_DIRS=$scratch/share:/usr/share XDG_DATA_HOME=$scratch/data XDG_C
 export PATH=$scratch/bin:$PATH
 unset DISPLAY WAYLAND_DISPLAY
 
-# Launchers that keep to the specification pass a file only where Exec asks
+# Launchers that keep to the desktop entry rules pass a file only where Exec asks
 # for one; GLib's adds it anyway.
 if ! grep -qE '^Exec=hexquill %[fF]$' "$entry"; then
     echo "$id: Exec takes no file (%f)" >&2
