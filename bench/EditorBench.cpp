@@ -103,6 +103,8 @@ const Case kCases[] = {
     {"8 MiB, one line of spaced pairs", [] { return MakeHex(Shape::kOneSpacedLine, 8 * kMiB); }, Run::kConvert},
     {"8 MiB, lines of 32 digits", [] { return MakeHex(Shape::kLinesOf32Digits, 8 * kMiB); }, Run::kConvert},
     {"8 MiB, one solid line", [] { return MakeHex(Shape::kOneSolidLine, 8 * kMiB); }, Run::kConvert},
+    // Zero fill: digits and blanks only, no letter to tell the line's direction.
+    {"8 MiB, one line of spaced zeros", [] { return Repeat(QStringLiteral("00 "), 8 * kMiB); }, Run::kConvert},
     {"32 MiB, one solid line", [] { return MakeHex(Shape::kOneSolidLine, 32 * kMiB); }, Run::kConvert},
     {"32 MiB, lines of 32 digits", [] { return MakeHex(Shape::kLinesOf32Digits, 32 * kMiB); }, Run::kConvert},
     {"128 MiB, lines of 32 digits", [] { return MakeHex(Shape::kLinesOf32Digits, 128 * kMiB); }, Run::kConvert},
@@ -117,6 +119,7 @@ const Case kCases[] = {
     {"1 Mi, words and ideographic spaces", [] { return Repeat(QStringLiteral("41\u3000\u898B\u51FA\u3057\u3000"), kMiB); }, Run::kEdit},
     {"1 Mi, words and no-break spaces", [] { return Repeat(QStringLiteral("41\u00A042\u00A0"), kMiB); }, Run::kEdit},
     {"1 Mi, combining marks", [] { return Repeat(QStringLiteral("e\u0301a\u0300 "), kMiB); }, Run::kEdit},
+    {"1 Mi, marks on blanks", [] { return Repeat(QStringLiteral("41 \u0301 42\u3000\u0308 "), kMiB); }, Run::kEdit},
     {"1 Mi, Thai", [] { return Repeat(QStringLiteral("\u0E20\u0E32\u0E29\u0E32\u0E44\u0E17\u0E22"), kMiB); }, Run::kEdit},
     {"1 Mi, emoji", [] { return Repeat(QStringLiteral("\U0001F600\U0001F44D\U0001F3FD "), kMiB); }, Run::kEdit},
     // As fast to paste as hex of the same size, also from another program

@@ -152,9 +152,16 @@ std::optional<int> EditorView::rowTop(RowRef ref) const {
 
 Qt::LayoutDirection EditorView::lineDirection(qsizetype line) const {
     const qsizetype start = buffer_.lineStart(line);
-    const qsizetype end = std::min(buffer_.lineEnd(line), start + kDirectionReach);
-    for (qsizetype i = start; i < end; ++i) {
-        switch (buffer_.at(i).direction()) {
+    const QString text = buffer_.mid(start, std::min(buffer_.lineEnd(line) - start, kDirectionReach));
+    for (const QChar c : text) {
+        // ASCII's only strong characters are its letters: a line of digits
+        // and blanks alone, as zero fill is, is read to the reach on every
+        // row laid out.
+        if (c.unicode() < 0x80) {
+            if ((c.unicode() | 0x20) >= u'a' && (c.unicode() | 0x20) <= u'z') return Qt::LeftToRight;
+            continue;
+        }
+        switch (c.direction()) {
             case QChar::DirL:
                 return Qt::LeftToRight;
             case QChar::DirR:
