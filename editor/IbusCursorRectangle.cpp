@@ -23,9 +23,10 @@ bool IbusPlugInLeavesTheScaleOut() {
 
 QRectF IbusCursorRectangle(const QWidget& widget, const QRectF& caret) {
     const QWindow* window = widget.window()->windowHandle();
-    if (window == nullptr || window->screen() == nullptr || !IbusPlugInLeavesTheScaleOut()) return caret;
+    if (window == nullptr || window->screen() == nullptr) return caret;
+    // Asked at every move of the cursor: unscaled, the environment is not read.
     const qreal scale = window->devicePixelRatio();
-    if (scale == 1) return caret;
+    if (scale == 1 || !IbusPlugInLeavesTheScaleOut()) return caret;
     // A screen's top left corner is the same point in either kind of pixel.
     const QPointF corner = window->screen()->geometry().topLeft();
     const QPointF inPixels = (widget.mapToGlobal(caret.topLeft()) - corner) * scale + corner;
